@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace quavelin {
+
+// Services of the desktop session. Main thread only.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Cursor position in screen coordinates.
+    [[nodiscard]] virtual QPoint cursorPos() = 0;
+    // The screen the player lives on, in screen coordinates.
+    [[nodiscard]] virtual QRect screenRect() = 0;
+    virtual void minimize() = 0;
+    virtual void beep() = 0;
+    // Opens the file in the desktop's text editor. False when nothing could open it.
+    virtual bool openInEditor(const QString &path) = 0;
+    // The title the task bar shows for the program.
+    virtual void setApplicationTitle(const QString &title) = 0;
+
+    // The folders that hold the program's data (Skins, Lng, Discs), most personal first.
+    [[nodiscard]] virtual QStringList dataFolders() = 0;
+    // Where the disc-information file cdplayer.ini lives.
+    [[nodiscard]] virtual QString discInfoPath() = 0;
+    // The folder the program was started in.
+    [[nodiscard]] virtual QString currentFolder() = 0;
+    // Registers the program as the desktop's audio-CD player. False when that failed.
+    virtual bool registerAsCdPlayer() = 0;
+};
+
+} // namespace quavelin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace quavelin::sim {
+
+// An in-memory registry. Key paths and value names are compared without regard to case; the
+// first spelling stored is kept. Writes can be made to fail.
+class FakeRegistry : public Registry
+{
+public:
+    bool keyExists(const QString &key) override;
+    std::optional<RegistryValue> read(const QString &key, const QString &name) override;
+    bool write(const QString &key, const QString &name, const RegistryValue &value) override;
+
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+    // Creates an empty key (and its parents).
+    void createKey(const QString &key);
+    // The stored spelling of a value's name, for checks of what was written.
+    [[nodiscard]] QString storedName(const QString &key, const QString &name) const;
+    // Every write that was asked for, in order, as "name=value".
+    [[nodiscard]] const QStringList &writeLog() const { return m_writeLog; }
+
+private:
+    struct Value
+    {
+        QString name;
+        RegistryValue value;
+    };
+    struct Key
+    {
+        QString path;
+        std::vector<Value> values;
+    };
+    Key *findKey(const QString &key);
+    const Key *findKey(const QString &key) const;
+
+    std::vector<Key> m_keys;
+    QStringList m_writeLog;
+    bool m_failWrites = false;
+};
+
+} // namespace quavelin::sim

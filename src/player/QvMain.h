@@ -1,0 +1,366 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "ui/Bitmap.h"
+#include "ui/Controls.h"
+#include "ui/StringGrid.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quavelin {
+
+class PlatformTimer;
+class TQvAboutForm;
+class TQvListForm;
+class TQvOptionsForm;
+class TQvThreadedTimer;
+
+// The program order: 1-based track numbers in play order, repeats allowed.
+using TTrackList = std::vector<uint8_t>;
+
+// The one play range of the player. Every play sends it. dwFrom is where the next play starts
+// (and the resume point of a pause), dwTo where the current or next play ends; absolute ms.
+struct MCI_PLAY_PARMS
+{
+    int32_t dwFrom = 0;
+    int32_t dwTo = 0;
+};
+
+// The player: the main window's state, its tables, its timers and its handlers. A core class:
+// a view shows AllImg and hands the user's input to it. Main thread only.
+class TQvMainForm
+{
+public:
+    explicit TQvMainForm(const Platform &platform);
+    ~TQvMainForm();
+    TQvMainForm(const TQvMainForm &) = delete;
+    TQvMainForm &operator=(const TQvMainForm &) = delete;
+
+    // The other three windows, created after this one; the start-up steps that need them wait
+    // for the first activation.
+    void AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options);
+
+    // --- Life cycle (lifecycle.cpp) ---
+    void FormCreate();
+    void FormActivate();
+    void appActivate();
+    // Runs the exit steps. False when the user cancelled at the question: the window stays.
+    [[nodiscard]] bool FormClose();
+    void Exit1Click();
+    // Asks the view to close the window (which then runs FormClose).
+    std::function<void()> RequestClose;
+
+    // --- Player state (lifecycle.cpp) ---
+    void SetPlayState(uint8_t state);
+    void RefreshPlayState();
+    void SetLoopPlay(bool flag);
+    void FillTrackTable();
+    // Values of the track table: the design's start(k), length(k), DiscLength and DiscEnd.
+    [[nodiscard]] int TrackStart(int track) const;
+    [[nodiscard]] int TrackLength(int track) const;
+    [[nodiscard]] int TrackCount() const { return sg1.RowCount() - 1; }
+    [[nodiscard]] int DiscLength() const;
+    [[nodiscard]] int DiscEnd() const;
+    // Plays PlayParams with notify, then refreshes the play state.
+    void PlayRange();
+
+    int32_t CdDeviceId = 0; // above 0 while a device is open
+    uint8_t DeviceState = 1; // 1: open on the next poll; 2: open, the poll runs; 3: opening or failed
+    bool DiscUnread = true; // the next poll that finds a disc fills the track table
+    uint8_t PlayState = 0; // 1 playing, 2 stopped (a pause too), 0 no disc, tray open, not ready
+    int32_t Position = 0; // last known absolute position, ms
+    uint8_t CurrentTrack = 1; // 1..N
+    uint8_t TrackFormat = 2; // 1 track elapsed, 2 track remaining, 3 total elapsed, 4 total remaining
+    MCI_PLAY_PARMS PlayParams;
+    StringGrid sg1{2, 1}; // row k-1: start(k), length(k); last row: DiscLength
+    StringGrid prest{2, 20}; // the presets: A and B of each row, absolute ms
+
+    // --- Program order (sequencing) ---
+    bool ProgramActive = false;
+    TTrackList ProgramOrder;
+    uint16_t ProgramIndex = 1;
+    int32_t ProgramEntryEnd = 0;
+    bool ShuffleOn = false;
+
+    // --- Loop, seeking, held buttons ---
+    bool LoopActive = false;
+    uint8_t LoopPresetRow = 0;
+    int32_t LoopLength = 0;
+    bool LoopPlay = true; // a preset played once runs on to the disc end
+    uint8_t SeekDirection = 0; // 0 none, 1 rewind, 2 fast forward
+    int32_t HoldStep = 1;
+    uint8_t HoldAction = 1; // 0 volume, 1 increase, 2 decrease the selected preset value
+    bool MouseHeld = false;
+
+    // --- Display state ---
+    int32_t TrackBarPos = 0;
+    bool TrackBarDragging = false;
+    uint8_t TrackBarGrabOffset = 0;
+    uint8_t InfoMode = 0; // 0 track line, 21 volume line, 40 + r preset of row r
+    int32_t InfoSettledWidth = 11;
+    int DisplayLeft = 87; // 0 in the mini player
+    int DisplayTop = 0; // 15 while the title bar shows
+    bool TitleMenuDown = false, TitleMinimizeDown = false, TitleCloseDown = false;
+    bool ShowHint = true; // hints show while "Show infos" is checked
+    bool SkinReloadPending = false;
+    Bitmap AllImg{314, 91}; // the window's face
+    std::function<void()> AllImgChanged; // for the view: repaint
+
+    // --- Wording that language files replace ---
+    QString NoDiscText = QStringLiteral("no CD inside");
+    QString ContinueQuestion = QStringLiteral("Continue to play CD ?");
+    QString VolumeText = QStringLiteral("Volume:");
+    QString TotalTimeText = QStringLiteral("tracks at total time:");
+    QString WaveErrorText = QStringLiteral("Unable to allocate wave mapper.");
+
+    // --- Settings (settings.cpp) ---
+    void ReadSettings();
+    void CheckSettingRanges();
+    void Savesettings1Click();
+    void SaveSkinDirectory();
+    void SaveLanguageFile();
+
+    int16_t DisplayResolution = 222; // ms, DisplayTimer's interval
+    int16_t SeekingResolution = 200; // ms, SeekTimer's interval
+    int32_t InfobarResolution = 35; // ms, ScrollTimer's interval
+    int16_t AmsResolution = 4; // seconds
+    bool InfobarOn = true;
+    QString VolumeDeviceId = QStringLiteral("01");
+    QString DriveName;
+    QString SkinDirectory;
+    QString LanguageFile;
+    uint16_t PlaylistWidth = 558;
+    uint16_t PlaylistHeight = 352;
+    uint8_t LevelMode1 = 0;
+    uint8_t LevelMode2 = 0;
+    uint8_t MainMode = 0;
+    bool Logarithmic1 = false;
+    bool Logarithmic2 = false;
+    int16_t PeakSpeed1 = 10;
+    int16_t PeakSpeed2 = 10;
+    int Left = 247; // the window's left edge on the screen
+    int Top = 283; // the window's top edge on the screen
+    std::function<void()> PositionChanged; // for the view: move the window to Left, Top
+
+    // --- Drives and disc detection (drives.cpp) ---
+    void OpenCdDevice();
+    void ChangeDrive(const QString &drive);
+    void FindVolumeDevice();
+    void DeviceChange();
+
+    // --- Status polling (polling.cpp) ---
+    // One DisplayTimer tick: opens the device when due, resets the player when the disc has
+    // gone, reads a new disc, then follows the position into the current track, the time, the
+    // info line, the track-bar thumb and the taskbar title.
+    void DisplayTimerTimer();
+
+    // --- Transport (transport.cpp) ---
+    // Every command that needs a disc does nothing while PlayState is 0; eject works without.
+    // Each ends a running loop, except rewind, fast forward and the track-bar gestures.
+    void play1MouseUp(MouseButton button, int x, int y);
+    // Left: stop, the next play starts at the current track; right: eject or close the tray.
+    void stop1MouseUp(MouseButton button, int x, int y);
+    void next1MouseUp(MouseButton button, int x, int y);
+    void previous1MouseUp(MouseButton button, int x, int y);
+    // Held rewind and fast forward jump by a step that grows by SeekTimer's interval per tick.
+    void rew1MouseDown(MouseButton button, int x, int y);
+    void rew1MouseUp(MouseButton button, int x, int y);
+    void forward1MouseDown(MouseButton button, int x, int y);
+    void forward1MouseUp(MouseButton button, int x, int y);
+    void SeekTimerTimer();
+    // The track bar, x in pixels from its left end: a press off the 35-pixel thumb jumps (x
+    // over 120 pixels of the track), a dragged thumb seeks where it is dropped (over 104).
+    void dtrackMouseDown(MouseButton button, int x, int y);
+    void dtrackMouseMove(int x, int y);
+    void dtrackMouseUp(MouseButton button, int x, int y);
+    // Track n (1..20) of the disc, or entry n of the program while one is active.
+    void PlayTrack(int n);
+
+    // --- Sequencing (sequencing.cpp) ---
+    // The end of a play sent with notify, also of one that a later command replaced: decides
+    // by the position whether a program entry ended, then whether the disc ends and repeats.
+    void MciNotify();
+    // Program mode: each entry plays its track, start(t) to ProgramEntryEnd = start(t) +
+    // length(t), and ends with a notification of its own. Started only while Activate2 is
+    // disabled (a program has been applied).
+    void StartProgram();
+    void DeactivateProgram();
+    void AdvanceProgram();
+    void ComputeEntryEnd();
+    // A uniformly drawn entry, the generator seeded afresh from the clock at each draw.
+    void PickRandomEntry();
+    void SetShuffle(bool flag);
+    void Shuffle1Click();
+    void RepeatDisc();
+    void Repeat1Click();
+    void Activate2Click();
+    void Deactivate1Click();
+    // The applied program (ProgramOrder as it stands) put into play: nothing when it is empty.
+    void ApplyProgram();
+    // The track of the current program entry; ProgramOrder must not be empty. An index past
+    // the end (the program was shortened under it) starts the program over at entry 0.
+    [[nodiscard]] int ProgramTrack();
+
+    // --- AMS gaps (ams.cpp) ---
+    // With AMS2 checked the next program entry starts AmsResolution seconds after the end of
+    // the last; AMSTimer runs only during such a gap and disables itself.
+    void AMS2Click();
+    void AMStimerTimer();
+
+    // --- Loop (loop.cpp) ---
+    // The A-B loop of a preset row: LoopTimer is enabled exactly while LoopActive is set and
+    // restarts the play at A once per loop length, reading A and B afresh each time.
+    void SetLoopActive(bool flag);
+    // Lengths of 0 or less are ignored: the loop keeps the period it had.
+    void SetLoopLength(int32_t ms);
+    void loop1MouseDown(MouseButton button, int x, int y);
+    // Left: loop the selected preset; right: play it once.
+    void loop1MouseUp(MouseButton button, int x, int y);
+    void LoopTimerTimer();
+    void div1MouseDown(MouseButton button, int x, int y);
+    void div1MouseUp(MouseButton button, int x, int y);
+    void div1Click();
+    void mul1MouseDown(MouseButton button, int x, int y);
+    void mul1MouseUp(MouseButton button, int x, int y);
+    void mul1Click();
+    // LoopTimer's Interval holds at most 65535 ms, so a longer loop waits out its length in
+    // several ticks: LoopWaited counts what has passed since the last restart.
+    int32_t LoopWaited = 0;
+
+    // --- Time display (display/timetext.cpp) ---
+    // The seven digits show ShownTime: minutes, seconds and milliseconds (display/timetext.h).
+    void ShowTime(int32_t value);
+    int32_t ShownTime = 0; // ms, the value last handed to ShowTime
+    QString ShownDigits = QStringLiteral("0000000"); // the digits of ShownTime: mmssfff
+    // The minus bar of a remaining time, shown for formats 2 and 4.
+    void SetMinus(bool flag);
+    bool MinusShown = false;
+    // The display click: formats 1, 2, 3, 4, 1 ...
+    void CycleTrackFormat();
+    // From the options dialog's "Time Format" list: index 0..3 is format 1..4.
+    void SetTrackFormat(int index);
+
+    // --- Disc information (discinfo/) ---
+    // Reads the new disc: fills the track table, then its record (held in the playlist window's
+    // controls) from the disc-information file. DisplayTimer and ScrollTimer are off meanwhile;
+    // afterwards DisplayTimer is on and ScrollTimer as it was, also when reading fails.
+    void LoadDiscInfo();
+
+    // --- Presets (presets.cpp, presetfile.cpp) ---
+    // prest row r is preset r + 1: A in column 0, B in column 1, absolute ms as decimal text;
+    // both "0" is an empty preset. prest's current row is the current preset (the panel picks
+    // 0..9) and its current column the value the nudge keys move.
+    void pressMouseDown(MouseButton button, int x, int y);
+    void pressMouseUp(MouseButton button, int x, int y);
+    void pressMouseMove(int x, int y);
+    void rec1MouseDown(MouseButton button, int x, int y);
+    void rec1MouseUp(MouseButton button, int x, int y);
+    void min1MouseDown(MouseButton button, int x, int y);
+    void min1MouseUp(MouseButton button, int x, int y);
+    void min1MouseMove(int x, int y);
+    void plusn1MouseDown(MouseButton button, int x, int y);
+    void plusn1MouseUp(MouseButton button, int x, int y);
+    void plusn1MouseMove(int x, int y);
+    // The 100 ms repeat of a held volume or nudge key; HoldAction says what it does.
+    void VolumeTimerTimer();
+    void NewClick();
+    void AppendPreset2Click();
+    void LoadPreset1Click();
+    void SavePreset1Click();
+    // The file that the preset open and save dialogs chose last; each opens there again.
+    QString presetOpenFile;
+    QString presetSaveFile;
+
+    // --- Drawing, skins, meters and volume: filled in by the display code ---
+    void DrawStateIndicator();
+    void DrawRepeatIndicator();
+    void SetTrackBarPos(int pos);
+    // A held button: its rectangle from the pressed picture, remembered in PressedRect; the
+    // release shows PressedRect from the normal picture again.
+    void ShowPressed(const QRect &r);
+    void ShowReleased();
+    QRect PressedRect;
+    // Track keys 1..N visible for a disc of N tracks, the others hidden.
+    void ShowTrackKeys();
+    // Track keys 1..M visible for a program of M entries.
+    void ShowProgramKeys();
+    // The info bar's text; the poll replaces it on every tick while a disc is read.
+    void SetInfoText(const QString &text);
+    QString InfoText;
+    // The thumb drawn held while TrackBarDragging is set.
+    void SetTrackBarDragging(bool dragging);
+    void DrawDigits();
+    void DrawDisplay();
+    // The volume device's level in percent, read afresh: the high word x 100 / 65535.
+    [[nodiscard]] int VolumePercent();
+    uint32_t VolumeValue = 0; // the level last read: low word left, high word right
+    void SelectSkin(const QString &dir);
+    void LoadSkin();
+    void ToggleMiniPlayer();
+    void UpdateWaveInput();
+    void ShowVolumeBars();
+    void LoadLanguageFile(const QString &file);
+    void FreeLanguageMenuItems();
+
+    // --- Menus (menu.cpp) ---
+    MenuItem QvMainMenu;
+    MenuItem *about2 = nullptr;
+    MenuItem *Openskin1 = nullptr;
+    MenuItem *SelectSkinDirectory1 = nullptr;
+    MenuItem *Configure2 = nullptr;
+    MenuItem *Language1 = nullptr;
+    MenuItem *Playlist2 = nullptr;
+    MenuItem *Configure3 = nullptr;
+    MenuItem *Activate2 = nullptr;
+    MenuItem *Deactivate1 = nullptr;
+    MenuItem *Shuffle1 = nullptr;
+    MenuItem *AMS2 = nullptr;
+    MenuItem *Presets1 = nullptr;
+    MenuItem *New = nullptr;
+    MenuItem *AppendPreset2 = nullptr;
+    MenuItem *LoadPreset1 = nullptr;
+    MenuItem *SavePreset1 = nullptr;
+    MenuItem *MiniPlayer1 = nullptr;
+    MenuItem *Repeat1 = nullptr;
+    MenuItem *showtrackinfos1 = nullptr;
+    MenuItem *Exit1 = nullptr;
+
+    // --- Timers ---
+    std::unique_ptr<TQvThreadedTimer> DisplayTimer;
+    std::unique_ptr<TQvThreadedTimer> SeekTimer;
+    std::unique_ptr<TQvThreadedTimer> AMSTimer;
+    std::unique_ptr<TQvThreadedTimer> LoopTimer;
+    std::unique_ptr<PlatformTimer> ScrollTimer;
+    std::unique_ptr<PlatformTimer> VolumeTimer;
+    std::unique_ptr<PlatformTimer> Timer1;
+
+    // --- The other windows (not owned) ---
+    TQvAboutForm *QvAboutForm = nullptr;
+    TQvListForm *QvListForm = nullptr;
+    TQvOptionsForm *QvOptionsForm = nullptr;
+
+    bool FirstActivation = true;
+    bool TrayIconEnabled = true;
+
+    // Runs a handler the way every entry from the platform runs: an error ends the handler
+    // and is shown in the error box; nothing is rolled back.
+    void Guarded(const std::function<void()> &handler);
+    // A handler wrapped in Guarded, for binding to events.
+    [[nodiscard]] std::function<void()> guard(std::function<void()> handler);
+
+    const Platform &platform() const { return m_platform; }
+
+private:
+    void BuildMainMenu();
+    void CreateTimers();
+    void BindDeviceEvents();
+
+    Platform m_platform;
+};
+
+} // namespace quavelin

@@ -1,0 +1,300 @@
+// The player's state, its start-up and its exit.
+
+#include "player/QvMain.h"
+
+#include "components/QvThdtimer.h"
+#include "options/QvOpts.h"
+#include "platform/CdAudioDevice.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/MainThread.h"
+#include "platform/Timers.h"
+#include "platform/WaveInput.h"
+#include "ui/Convert.h"
+
+#include <exception>
+
+namespace quavelin {
+
+namespace {
+const QString kAppTitle = QStringLiteral("Quavelin 2.12");
+}
+
+TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
+{
+    BuildMainMenu();
+    CreateTimers();
+    BindDeviceEvents();
+}
+
+TQvMainForm::~TQvMainForm()
+{
+    // Timers first: their ticks call into this form. A form closed by FormClose has none left.
+    DisplayTimer.reset();
+    SeekTimer.reset();
+    AMSTimer.reset();
+    LoopTimer.reset();
+    if (m_platform.cd) {
+        m_platform.cd->OnNotify = nullptr;
+        m_platform.cd->OnDeviceChange = nullptr;
+    }
+}
+
+void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)
+{
+    QvAboutForm = about;
+    QvListForm = list;
+    QvOptionsForm = options;
+}
+
+void TQvMainForm::CreateTimers()
+{
+    auto threaded = [this](int interval, std::function<void()> handler) {
+        auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread);
+        timer->SetInterval(interval);
+        timer->OnTimer = [handler = guard(std::move(handler))](TQvThreadedTimer *) { handler(); };
+        return timer;
+    };
+    DisplayTimer = threaded(200, [this] { DisplayTimerTimer(); });
+    AMSTimer = threaded(1000, [] { });
+    SeekTimer = threaded(200, [] { });
+    LoopTimer = threaded(1000, [] { });
+
+    auto queued = [this](int interval, std::function<void()> handler) {
+        auto timer = m_platform.timers->createTimer();
+        timer->SetInterval(interval);
+        timer->OnTimer = guard(std::move(handler));
+        return timer;
+    };
+    ScrollTimer = queued(35, [] { });
+    VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
+    Timer1 = queued(150, [this] {
+        if (SkinReloadPending) {
+            SkinReloadPending = false;
+            LoadSkin();
+        }
+    });
+}
+
+void TQvMainForm::BindDeviceEvents()
+{
+    m_platform.cd->OnNotify = guard([this] { MciNotify(); });
+    m_platform.cd->OnDeviceChange = guard([this] { DeviceChange(); });
+}
+
+void TQvMainForm::Guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        m_platform.dialogs->showError(QString::fromStdString(error.what()));
+    }
+}
+
+std::function<void()> TQvMainForm::guard(std::function<void()> handler)
+{
+    return [this, handler = std::move(handler)] { Guarded(handler); };
+}
+
+void TQvMainForm::SetPlayState(uint8_t state)
+{
+    PlayState = state;
+    DrawStateIndicator();
+}
+
+void TQvMainForm::RefreshPlayState()
+{
+    const auto mode = static_cast<CdMode>(m_platform.cd->status(CdDeviceId, CdStatusItem::Mode));
+    switch (mode) {
+    case CdMode::Playing:
+        SetPlayState(1);
+        break;
+    case CdMode::Stopped:
+        SetPlayState(2);
+        break;
+    default:
+        SetPlayState(0);
+        break;
+    }
+}
+
+void TQvMainForm::SetLoopPlay(bool flag)
+{
+    LoopPlay = flag;
+    DrawRepeatIndicator();
+}
+
+void TQvMainForm::FillTrackTable()
+{
+    CdAudioDevice &cd = *m_platform.cd;
+    const int count = static_cast<int>(cd.status(CdDeviceId, CdStatusItem::NumberOfTracks));
+    sg1.SetRowCount(count + 1);
+    for (int k = 1; k <= count; ++k) {
+        sg1.SetIntCell(0, k - 1,
+                       static_cast<int>(cd.trackStatus(CdDeviceId, CdStatusItem::Position, k)));
+        sg1.SetIntCell(1, k - 1,
+                       static_cast<int>(cd.trackStatus(CdDeviceId, CdStatusItem::Length, k)));
+    }
+    sg1.SetIntCell(0, count, static_cast<int>(cd.status(CdDeviceId, CdStatusItem::Length)));
+    sg1.SetCell(1, count, QString());
+}
+
+int TQvMainForm::TrackStart(int track) const
+{
+    return sg1.IntCell(0, track - 1);
+}
+
+int TQvMainForm::TrackLength(int track) const
+{
+    return sg1.IntCell(1, track - 1);
+}
+
+int TQvMainForm::DiscLength() const
+{
+    return sg1.IntCell(0, sg1.RowCount() - 1);
+}
+
+int TQvMainForm::DiscEnd() const
+{
+    return DiscLength() + TrackStart(1);
+}
+
+void TQvMainForm::PlayRange()
+{
+    m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
+    RefreshPlayState();
+}
+
+void TQvMainForm::FormCreate()
+{
+    // 1-2: wording and input state; the device opens on the first poll.
+    TrackBarPos = 0;
+    DisplayLeft = 87;
+    MouseHeld = false;
+    TitleMenuDown = TitleMinimizeDown = TitleCloseDown = false;
+    InfoMode = 0;
+    DiscUnread = true;
+    LoopActive = false;
+    DeviceState = 1;
+
+    // 4-5: transport state and empty presets.
+    ProgramIndex = 1;
+    SetTrackBarPos(0);
+    HoldAction = 1;
+    HoldStep = 1;
+    ProgramActive = false;
+    CurrentTrack = 1;
+    SeekDirection = 0;
+    InfoSettledWidth = 11;
+    for (int row = 0; row < prest.RowCount(); ++row) {
+        prest.SetCell(0, row, QStringLiteral("0"));
+        prest.SetCell(1, row, QStringLiteral("0"));
+    }
+
+    // 6: defaults of the settings.
+    AMS2->Checked = false;
+    AmsResolution = 4;
+    SetLoopPlay(true);
+    VolumeDeviceId = QStringLiteral("01");
+    DisplayResolution = 222;
+    InfobarOn = true;
+    InfobarResolution = 35;
+    showtrackinfos1->Checked = true;
+    Logarithmic1 = Logarithmic2 = false;
+    MiniPlayer1->Checked = false;
+    LevelMode1 = LevelMode2 = MainMode = 0;
+    ProgramOrder.clear();
+    PeakSpeed1 = PeakSpeed2 = 10;
+    PlaylistHeight = 352;
+    PlaylistWidth = 558;
+    Repeat1->Checked = true;
+    SeekingResolution = 200;
+    SelectSkin(m_platform.desktop->currentFolder());
+    TrackFormat = 2;
+    Left = 247;
+
+    // 7-13.
+    FirstActivation = true;
+    ReadSettings();
+    LoadSkin();
+    if (!InfobarOn)
+        ScrollTimer->SetEnabled(false);
+    CheckSettingRanges();
+    DisplayTimer->SetInterval(DisplayResolution);
+    SeekTimer->SetInterval(SeekingResolution);
+    ScrollTimer->SetInterval(InfobarResolution);
+    if (TrackFormat == 2 || TrackFormat == 4)
+        SetMinus(true);
+    ShowHint = showtrackinfos1->Checked;
+    Timer1->SetEnabled(true);
+}
+
+void TQvMainForm::FormActivate()
+{
+    if (FirstActivation) {
+        FirstActivation = false;
+        UpdateWaveInput();
+        ShowVolumeBars();
+        if (QvOptionsForm)
+            QvOptionsForm->EnableDisable();
+        ScrollTimer->SetEnabled(InfobarOn);
+        LoadLanguageFile(LanguageFile);
+    }
+    DisplayTimer->SetEnabled(true);
+}
+
+void TQvMainForm::appActivate()
+{
+    ShowVolumeBars();
+}
+
+bool TQvMainForm::FormClose()
+{
+    // Settings are written on every attempt to close, also one that is then cancelled.
+    Savesettings1Click();
+    SaveSkinDirectory();
+
+    CdAudioDevice &cd = *m_platform.cd;
+    if (CdDeviceId > 0 && PlayState == 1) {
+        const MessageResult answer = m_platform.dialogs->messageBox(
+                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
+                MessageIcon::Question);
+        if (answer == MessageResult::Cancel)
+            return false;
+        if (answer == MessageResult::Yes) {
+            // The disc plays straight on to its end after the program has gone.
+            if (ProgramActive) {
+                PlayParams.dwFrom = TrackStart(CurrentTrack);
+                PlayParams.dwTo = DiscEnd();
+                PlayRange();
+            }
+        } else {
+            cd.stop(CdDeviceId, Notify::No);
+        }
+    }
+    cd.close(CdDeviceId, CloseWait::No);
+    cd.OnNotify = nullptr;
+    cd.OnDeviceChange = nullptr;
+
+    if (m_platform.waveIn && m_platform.waveIn->isOpen()) {
+        m_platform.waveIn->reset();
+        m_platform.waveIn->close();
+    }
+    TrayIconEnabled = false;
+
+    DisplayTimer.reset();
+    SeekTimer.reset();
+    AMSTimer.reset();
+    ScrollTimer.reset();
+    VolumeTimer.reset();
+    FreeLanguageMenuItems();
+    return true;
+}
+
+void TQvMainForm::Exit1Click()
+{
+    if (RequestClose)
+        RequestClose();
+}
+
+} // namespace quavelin

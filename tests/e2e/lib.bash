@@ -1,0 +1,80 @@
+# Helpers for end-to-end runs: a private X server, private XDG folders, window lookups.
+# Sourced by the test scripts; $1 of the script is the program to run.
+
+set -euo pipefail
+
+PROGRAM=${1:?usage: $0 PROGRAM}
+WORK=$(mktemp -d)
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
+export XDG_DATA_DIRS=$WORK/none
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+XVFB_PID=
+APP_PID=
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$WORK/failure.png" 2>/dev/null && cp "$WORK/failure.png" /tmp/e2e-failure.png || true
+        echo "screenshot: /tmp/e2e-failure.png" >&2
+    fi
+    exit 1
+}
+
+start_x() {
+    local display
+    for display in $(seq 90 140); do
+        if [ ! -e /tmp/.X11-unix/X$display ] && [ ! -e /tmp/.X$display-lock ]; then
+            Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=:$display
+            for _ in $(seq 1 50); do
+                xdpyinfo >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+            kill $XVFB_PID 2>/dev/null || true
+        fi
+    done
+    fail "no X server could start"
+}
+
+start_app() {
+    "$PROGRAM" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+}
+
+# Prints the id of the first visible window whose name matches, waiting up to 10 s.
+wait_window() {
+    local name=$1 id
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        kill -0 "$APP_PID" 2>/dev/null || fail "the program ended early: $(cat "$WORK/app.log")"
+        sleep 0.1
+    done
+    fail "no window named '$name'"
+}
+
+wait_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" 2>/dev/null || true; APP_PID=; return 0; }
+        sleep 0.1
+    done
+    fail "the program did not end"
+}
+
+# "X Y W H" of a window.
+geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf "%s ", $2}'
+}

@@ -1,0 +1,149 @@
+#include "player_fixture.h"
+
+#include "components/QvThdtimer.h"
+#include "ui/Convert.h"
+
+namespace quavelin::test {
+namespace {
+
+class Lifecycle : public PlayerFixture
+{
+protected:
+    Lifecycle()
+    {
+        cd.addDrive(QStringLiteral("/dev/sr0"));
+        cd.insertDisc(QStringLiteral("/dev/sr0"),
+                      sim::SimDisc::fromLengths({180000, 240000, 200000}));
+        mainThread.pump();
+    }
+};
+
+TEST_F(Lifecycle, TheTrackTableHoldsEveryTrackAndTheDiscLength)
+{
+    startAndOpen();
+    form->FillTrackTable();
+    ASSERT_EQ(form->sg1.RowCount(), 4);
+    EXPECT_EQ(form->sg1.Cell(0, 0), "2000");
+    EXPECT_EQ(form->sg1.Cell(1, 0), "180000");
+    EXPECT_EQ(form->sg1.Cell(0, 2), "422000");
+    EXPECT_EQ(form->sg1.Cell(1, 2), "200000");
+    EXPECT_EQ(form->sg1.Cell(0, 3), "620000");
+    EXPECT_EQ(form->sg1.Cell(1, 3), QString());
+    EXPECT_EQ(form->DiscEnd(), 622000);
+}
+
+TEST_F(Lifecycle, TheFirstPollOpensTheDeviceInMilliseconds)
+{
+    start();
+    form->FormActivate();
+    EXPECT_TRUE(form->DisplayTimer->Enabled());
+    EXPECT_EQ(form->DeviceState, 1);
+    form->DisplayTimerTimer();
+    EXPECT_EQ(form->DeviceState, 2);
+    EXPECT_GT(form->CdDeviceId, 0);
+    EXPECT_EQ(form->PlayState, 2);
+    EXPECT_TRUE(cd.timeFormatIsMilliseconds(form->CdDeviceId));
+}
+
+TEST_F(Lifecycle, OnlyTheFirstActivationRunsTheDeferredSteps)
+{
+    start();
+    form->FormActivate();
+    EXPECT_FALSE(form->FirstActivation);
+    EXPECT_TRUE(form->ScrollTimer->Enabled());
+    form->ScrollTimer->SetEnabled(false);
+    form->DisplayTimer->SetEnabled(false);
+    form->FormActivate();
+    EXPECT_FALSE(form->ScrollTimer->Enabled());
+    EXPECT_TRUE(form->DisplayTimer->Enabled());
+}
+
+TEST_F(Lifecycle, ExitAnswersDecideWhatTheDiscDoes)
+{
+    struct Case
+    {
+        const char *name;
+        bool playing;
+        bool program;
+        MessageResult answer;
+        bool closes;
+        QStringList commandsAfterQuestion; // device commands of the exit
+    };
+    const Case cases[] = {
+        {"stopped: no question", false, false, MessageResult::Ok, true, {"close"}},
+        {"cancel keeps playing", true, false, MessageResult::Cancel, false, {}},
+        {"no stops the disc", true, false, MessageResult::No, true, {"stop", "close"}},
+        {"yes plays on as it was", true, false, MessageResult::Yes, true, {"close"}},
+        {"yes ends a program at the disc end", true, true, MessageResult::Yes, true,
+         {"play 182000 622000 notify", "close"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        registry = sim::FakeRegistry();
+        startAndOpen();
+        if (c.playing)
+            playWholeDisc();
+        if (c.program) {
+            form->ProgramActive = true;
+            form->CurrentTrack = 2;
+        }
+        dialogs.messages.clear();
+        dialogs.answers = {c.answer};
+        cd.clearCommandLog();
+
+        EXPECT_EQ(form->FormClose(), c.closes);
+        EXPECT_EQ(dialogs.messages.size(), c.playing ? 1u : 0u);
+        if (c.playing) {
+            EXPECT_EQ(dialogs.messages[0].text, "Continue to play CD ?");
+            EXPECT_EQ(dialogs.messages[0].caption, "Quavelin");
+            EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNoCancel);
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
+        }
+        EXPECT_EQ(cd.commandLog(), c.commandsAfterQuestion);
+        // Settings are written on every attempt to close, a cancelled one included.
+        EXPECT_TRUE(registry.read(kSettingsKey, QStringLiteral("Track Format")));
+        // Yes and Cancel leave the disc playing; closing the device does not stop it.
+        const bool playsOn = c.answer == MessageResult::Yes || c.answer == MessageResult::Cancel;
+        EXPECT_EQ(cd.driveStatus(QStringLiteral("/dev/sr0"), CdStatusItem::Mode),
+                  uint32_t(playsOn ? CdMode::Playing : CdMode::Stopped));
+    }
+}
+
+TEST_F(Lifecycle, AnErrorInAHandlerIsShownAndTheHandlerEnds)
+{
+    startAndOpen();
+    form->sg1.SetRowCount(2);
+    form->sg1.SetCell(0, 0, QStringLiteral("12a"));
+    bool reachedTheEnd = false;
+    form->Guarded([&] {
+        (void)form->TrackStart(1);
+        reachedTheEnd = true;
+    });
+    EXPECT_FALSE(reachedTheEnd);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "'12a' is not a valid integer value");
+}
+
+TEST_F(Lifecycle, NumbersInCellsConvertAsTheGridHoldsThem)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0}, {"620000", 620000}, {"-5", -5}, {" 12", 12}, {"", {}}, {"1.5", {}},
+        {"x", {}}, {"2147483648", {}},
+    };
+    for (const Case &c : cases) {
+        if (c.value) {
+            EXPECT_EQ(StrToInt(c.text), *c.value) << c.text.toStdString();
+        } else {
+            EXPECT_THROW((void)StrToInt(c.text), ConvertError) << c.text.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace quavelin::test

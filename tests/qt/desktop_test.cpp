@@ -1,0 +1,240 @@
+#include "platform/qt/QtDesktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace quavelin {
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Points the XDG variables at a fresh folder for the test, and puts them back after it.
+class QtDesktopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        pointXdgAtTempFolders();
+    }
+    void pointXdgAtTempFolders()
+    {
+        setEnv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")));
+        setEnv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
+        setEnv("XDG_DATA_DIRS",
+               m_dir.filePath(QStringLiteral("share1")) + QLatin1Char(':')
+                   + m_dir.filePath(QStringLiteral("share2")));
+    }
+    void TearDown() override
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+    void setEnv(const char *name, const QString &value)
+    {
+        if (!m_saved.contains(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name)
+                ? std::optional<QByteArray>(qgetenv(name))
+                : std::nullopt;
+        qputenv(name, QFile::encodeName(value));
+    }
+    QString path(const char *relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }
+    QString desktopEntryPath() const { return path("data/applications/quavelin.desktop"); }
+    QString mimeappsPath() const { return path("config/mimeapps.list"); }
+
+    QTemporaryDir m_dir;
+    std::map<const char *, std::optional<QByteArray>> m_saved;
+    QtDesktop m_desktop;
+};
+
+TEST_F(QtDesktopTest, FoldersFollowTheXdgVariables)
+{
+    EXPECT_EQ(m_desktop.dataFolders(),
+              QStringList({path("data/quavelin"), path("share1/quavelin"), path("share2/quavelin"),
+                           QCoreApplication::applicationDirPath()}));
+    EXPECT_EQ(m_desktop.discInfoPath(), path("data/quavelin/cdplayer.ini"));
+    EXPECT_FALSE(QFileInfo::exists(path("data"))); // asking creates nothing
+
+    // Nothing is cached: a variable changed later is seen by the next call.
+    setEnv("XDG_DATA_HOME", path("elsewhere"));
+    EXPECT_EQ(m_desktop.dataFolders().value(0), path("elsewhere/quavelin"));
+    EXPECT_EQ(m_desktop.discInfoPath(), path("elsewhere/quavelin/cdplayer.ini"));
+}
+
+TEST_F(QtDesktopTest, RegistrationWritesTheDesktopEntryAndTheDefault)
+{
+    ASSERT_TRUE(m_desktop.registerAsCdPlayer());
+    EXPECT_EQ(readBytes(desktopEntryPath()),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Quavelin\n"
+              "Exec="
+                  + desktopExecArgument(QCoreApplication::applicationFilePath()).toUtf8()
+                  + "\n"
+                    "Icon=quavelin\n"
+                    "Terminal=false\n"
+                    "MimeType=x-content/audio-cdda;\n"
+                    "Categories=AudioVideo;Audio;Player;\n");
+    EXPECT_EQ(readBytes(mimeappsPath()),
+              "[Default Applications]\nx-content/audio-cdda=quavelin.desktop\n");
+}
+
+TEST_F(QtDesktopTest, RegistrationKeepsEveryOtherByteOfMimeapps)
+{
+    const QByteArray before = "# managed by hand  \n"
+                              "[Added Associations]\r\n"
+                              "x-content/audio-cdda=vlc.desktop;\n"
+                              "\n"
+                              "[Default Applications]\n"
+                              "text/plain=org.gnome.TextEditor.desktop\n"
+                              "x-content/audio-cdda = old-player.desktop;\n"
+                              "audio/x-wav=caf\xe9.desktop\n"
+                              "\n"
+                              "[Removed Associations]\n"
+                              "image/png=eog.desktop";
+    writeBytes(mimeappsPath(), before);
+    ASSERT_TRUE(m_desktop.registerAsCdPlayer());
+    QByteArray expected = before;
+    expected.replace("x-content/audio-cdda = old-player.desktop;",
+                     "x-content/audio-cdda=quavelin.desktop");
+    EXPECT_EQ(readBytes(mimeappsPath()), expected);
+}
+
+TEST_F(QtDesktopTest, RegistrationFailsWhenAFileCannotBeWritten)
+{
+    struct Case
+    {
+        const char *name;
+        const char *variable;
+        bool writesEntry;
+    };
+    const Case cases[] = {
+        {"data folder under a file", "XDG_DATA_HOME", false},
+        {"config folder under a file", "XDG_CONFIG_HOME", true},
+    };
+    // A regular file where a folder should be: root cannot write there either.
+    writeBytes(path("blocker"), "not a folder");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pointXdgAtTempFolders();
+        QFile::remove(desktopEntryPath());
+        setEnv(c.variable, path("blocker/sub"));
+        bool registered = true;
+        EXPECT_NO_THROW(registered = m_desktop.registerAsCdPlayer());
+        EXPECT_FALSE(registered);
+        EXPECT_EQ(QFileInfo::exists(desktopEntryPath()), c.writesEntry);
+    }
+}
+
+TEST(DesktopExecArgument, QuotesAndEscapesAsTheDesktopEntryFormatWants)
+{
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"plain", "/usr/bin/quavelin", "/usr/bin/quavelin"},
+        {"space", "/opt/my player/quavelin", R"("/opt/my player/quavelin")"},
+        {"single quote", "/opt/it's/q", R"("/opt/it's/q")"},
+        {"dollar", "/opt/a$b/q", R"("/opt/a\\$b/q")"},
+        {"backslash", "/opt/a\\b/q", R"("/opt/a\\\\b/q")"},
+        {"double quote", "/opt/a\"b/q", R"("/opt/a\\"b/q")"},
+        {"backtick", "/opt/a`b/q", R"("/opt/a\\`b/q")"},
+        {"tilde and hash", "/opt/~x#1/q", R"("/opt/~x#1/q")"},
+        {"percent", "/opt/100%/q", "/opt/100%%/q"},
+        {"percent quoted", "/opt/100% x/q", R"("/opt/100%% x/q")"},
+        {"newline and tab", "/opt/a\nb\tc/q", R"("/opt/a\nb\tc/q")"},
+        {"not ASCII", "/opt/grün/q", "/opt/grün/q"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(desktopExecArgument(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+TEST(WithDefaultApplication, ChangesOnlyTheLineOfTheType)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    };
+    const QByteArray line = "x-content/audio-cdda=quavelin.desktop";
+    const Case cases[] = {
+        {"no file", "", "[Default Applications]\n" + line + "\n"},
+        {"other groups only", "[Added Associations]\ntext/plain=a.desktop;\n",
+         "[Added Associations]\ntext/plain=a.desktop;\n\n[Default Applications]\n" + line + "\n"},
+        {"no newline at the end", "[Added Associations]\ntext/plain=a.desktop",
+         "[Added Associations]\ntext/plain=a.desktop\n\n[Default Applications]\n" + line + "\n"},
+        {"group without the type, before other groups",
+         "[Default Applications]\ntext/html=f.desktop\n\n[Added Associations]\n"
+         "x-content/audio-cdda=other.desktop;\n",
+         "[Default Applications]\ntext/html=f.desktop\n" + line
+             + "\n\n[Added Associations]\nx-content/audio-cdda=other.desktop;\n"},
+        {"type already there",
+         "[Default Applications]\ntext/html=f.desktop\nx-content/audio-cdda = rb.desktop;\n"
+         "image/png=eog.desktop\n",
+         "[Default Applications]\ntext/html=f.desktop\n" + line + "\nimage/png=eog.desktop\n"},
+        {"header as the last line", "[Default Applications]",
+         "[Default Applications]\n" + line + "\n"},
+        {"windows line ends", "[Default Applications]\r\ntext/html=f.desktop\r\n",
+         "[Default Applications]\r\ntext/html=f.desktop\r\n" + line + "\r\n"},
+        {"commented line and longer key stay",
+         "[Default Applications]\n#x-content/audio-cdda=old.desktop\n"
+         "x-content/audio-cdda-extra=e.desktop\n",
+         "[Default Applications]\n#x-content/audio-cdda=old.desktop\n"
+         "x-content/audio-cdda-extra=e.desktop\n"
+             + line + "\n"},
+        {"type in a repeated group",
+         "[Default Applications]\na/b=x.desktop\n[Other]\n[Default Applications]\n"
+         "x-content/audio-cdda=rb.desktop\n",
+         "[Default Applications]\na/b=x.desktop\n[Other]\n[Default Applications]\n" + line + "\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(withDefaultApplication(c.before, "x-content/audio-cdda", "quavelin.desktop"),
+                  c.after)
+            << c.name;
+}
+
+TEST(QtDesktopWindow, TitleAndMinimizeGoToTheWindow)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QWidget window;
+    window.show();
+    QtDesktop desktop(&window);
+    desktop.setApplicationTitle(QStringLiteral("Track 3 [01:23]"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Track 3 [01:23]"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
+
+    desktop.minimize();
+    EXPECT_TRUE(window.isMinimized());
+}
+
+} // namespace
+} // namespace quavelin
