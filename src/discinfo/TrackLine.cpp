@@ -47,8 +47,8 @@ QString FormatTrackLine(int n, const QString &name, int lengthMs)
     if (rest > 59 || rest < 0)
         rest = 0;
     const QString dash = n < 10 ? QStringLiteral("  - ") : QStringLiteral(" - ");
-    return trackLabel(n) + dash + name + QStringLiteral(" [") + QString::number(minutes)
-            + u':' + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0')) + u']';
+    return trackLabel(n) + dash + name + QStringLiteral(" [") + QString::number(minutes) + u':'
+        + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0')) + u']';
 }
 
 int TrackNumberOf(const QString &line)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -33,7 +32,7 @@ namespace quavelin {
 // digit fewer than the text has ("123456789" gives "075BCD15"). Nothing for an empty text or
 // one that is not a decimal number of 32 bits (signed, or unsigned above the signed range).
 [[nodiscard]] std::optional<QString> discIdFromIdentity(const QString &identity);
-// The same name as a file of the Windows CD player spells it, without the leading zeros;
+// The same name without its leading zeros, as a cdplayer.ini brought from Windows spells it;
 // nothing when the name has none.
 [[nodiscard]] std::optional<QString> unpaddedDiscId(const QString &discId);
 

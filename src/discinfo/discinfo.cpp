@@ -14,14 +14,15 @@
 // EntryType, numtracks and numplay are written for other programs that share the file and are
 // never read here.
 
+#include "components/QvThdtimer.h"
 #include "discinfo/TrackLine.h"
+#include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
 #include "platform/Timers.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
-#include "components/QvThdtimer.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,9 @@ void setItems(ListBox &list, QStringList items)
     list.notify();
 }
 
-// The section that holds the disc. A file brought from the Windows CD player names a section
-// without the leading zeros of DiscId; when only that one exists, it is read. Writes always go
-// to DiscId itself.
+// The section that holds the disc. A cdplayer.ini brought from Windows names it without the
+// leading zeros of DiscId; when only that spelling exists, it is read. Writes always go to
+// DiscId itself.
 QString sectionToRead(const ProfileFile &file, const QString &discId)
 {
     if (file.hasSection(discId))
@@ -70,16 +71,17 @@ void readRecord(TQvMainForm &main, TQvListForm &list)
     }
     list.DstList.Clear();
 
-    if (const std::optional<QString> id
-        = discIdFromIdentity(main.platform().cd->mediaIdentity(main.CdDeviceId)))
+    if (const std::optional<QString> id =
+            discIdFromIdentity(main.platform().cd->mediaIdentity(main.CdDeviceId)))
         list.DiscId = *id;
 
-    const ProfileFile file = ProfileFile::open(main.platform().desktop->discInfoPath());
+    const QString path = main.platform().desktop->discInfoPath();
+    const ProfileFile file = path.isEmpty() ? ProfileFile() : ProfileFile::open(path);
     const QString section = sectionToRead(file, list.DiscId);
-    list.ed1.SetText(file.readString(section, QStringLiteral("artist"),
-                                     QStringLiteral("unknown artist")));
-    list.ed2.SetText(file.readString(section, QStringLiteral("title"),
-                                     QStringLiteral("unknown title")));
+    list.ed1.SetText(
+        file.readString(section, QStringLiteral("artist"), QStringLiteral("unknown artist")));
+    list.ed2.SetText(
+        file.readString(section, QStringLiteral("title"), QStringLiteral("unknown title")));
     list.tb3.SetText(file.readString(section, QStringLiteral("year"), QStringLiteral("1999")));
     list.ed4.SetText(file.readString(section, QStringLiteral("comment")));
     selectGenre(list.tb2, file.readString(section, QStringLiteral("genre")));

@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -63,9 +62,9 @@ QString cleanName(const QString &name)
     return trimBlanks(oneLine(name));
 }
 
-QString fold(const QString &name)
+QString fold(QString name)
 {
-    return name.toCaseFolded();
+    return std::move(name).toCaseFolded();
 }
 
 // The name of a section line, or nothing when the line is not one.
@@ -248,42 +247,66 @@ ProfileFile ProfileFile::fromBytes(const QByteArray &bytes, const QString &path)
     return file;
 }
 
-// Indexes the sections. Key lines are left as bytes until their section is used, so that
-// opening a file of many thousand sections costs little more than reading it.
+// Where the line holding `pos` starts, when only blanks stand between that start and `pos`;
+// -1 otherwise.
+qsizetype ProfileFile::lineStartBefore(qsizetype pos) const
+{
+    const char *data = m_bytes.constData();
+    while (pos > m_textBegin && isBlank(data[pos - 1]))
+        --pos;
+    if (pos > m_textBegin && data[pos - 1] != '\n' && data[pos - 1] != '\r')
+        return -1;
+    return pos;
+}
+
+// Indexes the sections. Key lines are left as bytes until their section is used, and section
+// lines are found by their "[" rather than by walking every line, so that opening a file of many
+// thousand sections costs little more than reading it.
 void ProfileFile::parse()
 {
-    static_assert(int(LineEnd::None) == LineScanner::None && int(LineEnd::Lf) == LineScanner::Lf
-                  && int(LineEnd::CrLf) == LineScanner::CrLf && int(LineEnd::Cr) == LineScanner::Cr);
     m_blocks.clear();
     m_sections.clear();
+    m_newLineEnd.reset();
     const QByteArrayView all(m_bytes);
+    const char *data = all.data();
+    const qsizetype size = all.size();
     m_textBegin = all.startsWith(utf8Bom) ? utf8Bom.size() : 0;
     m_encoding = isValidUtf8(all.sliced(m_textBegin)) ? Encoding::Utf8 : Encoding::Windows1252;
-    m_firstBlock = all.size();
+    m_firstBlock = size;
 
-    std::array<qsizetype, 4> lineEnds = {};
-    LineScanner scanner(all, m_textBegin);
-    while (!scanner.atEnd()) {
-        const LineSpan line = scanner.next();
-        ++lineEnds[line.endKind];
+    std::vector<QByteArrayView> names;
+    for (qsizetype from = m_textBegin; from < size;) {
+        const void *hit = std::memchr(data + from, '[', size_t(size - from));
+        if (!hit)
+            break;
+        const qsizetype bracket = static_cast<const char *>(hit) - data;
+        from = bracket + 1;
+        const qsizetype lineBegin = lineStartBefore(bracket);
+        if (lineBegin < 0)
+            continue;
+        qsizetype lineEnd = bracket + 1;
+        while (lineEnd < size && data[lineEnd] != '\n' && data[lineEnd] != '\r')
+            ++lineEnd;
+        from = lineEnd;
         const std::optional<QByteArrayView> name
-                = sectionName(all.sliced(line.begin, line.textEnd - line.begin));
+                = sectionName(all.sliced(lineBegin, lineEnd - lineBegin));
         if (!name)
             continue;
         if (m_blocks.empty())
-            m_firstBlock = line.begin;
+            m_firstBlock = lineBegin;
         else
-            m_blocks.back().end = line.begin;
-        Block block;
-        block.name = decode(*name);
-        block.begin = line.begin;
-        const QString key = fold(block.name);
-        if (!m_sections.contains(key))
-            m_sections.insert(key, qsizetype(m_blocks.size()));
-        m_blocks.push_back(std::move(block));
+            m_blocks.back().end = lineBegin;
+        Block &block = m_blocks.emplace_back();
+        block.begin = lineBegin;
+        names.push_back(*name);
     }
     if (!m_blocks.empty())
-        m_blocks.back().end = all.size();
+        m_blocks.back().end = size;
+
+    // From the last section to the first, so that the first of two same-named ones stays.
+    m_sections.reserve(qsizetype(names.size()));
+    for (qsizetype i = qsizetype(names.size()) - 1; i >= 0; --i)
+        m_sections.insert(foldedName(names[size_t(i)]), i);
 
     // UTF-8 validity holds line by line (no sequence spans a line end), so the parts can be
     // followed one by one as writes change them.
@@ -296,20 +319,68 @@ void ProfileFile::parse()
             m_invalidUtf8Parts += block.invalidUtf8;
         }
     }
+}
 
-    // New lines end as most lines of the file do. A file without any line end (a new one
-    // included) gets LF, the line end of the system the program runs on.
-    m_newLineEnd = LineEnd::Lf;
-    if (lineEnds[LineScanner::CrLf] > 0 && lineEnds[LineScanner::CrLf] >= lineEnds[LineScanner::Lf]
-        && lineEnds[LineScanner::CrLf] >= lineEnds[LineScanner::Cr])
-        m_newLineEnd = LineEnd::CrLf;
-    else if (lineEnds[LineScanner::Cr] > lineEnds[LineScanner::Lf])
-        m_newLineEnd = LineEnd::Cr;
+// New lines end as most lines of the file do. A file without any line end (a new one
+// included) gets LF, the line end of the system the program runs on. Counted when first
+// needed: most writes replace lines and need no line end of their own.
+ProfileFile::LineEnd ProfileFile::newLineEnd() const
+{
+    if (m_newLineEnd)
+        return *m_newLineEnd;
+    const char *data = m_bytes.constData();
+    qsizetype lfs = 0;
+    qsizetype crs = 0;
+    qsizetype crLfs = 0;
+    for (qsizetype i = m_textBegin; i < m_bytes.size(); ++i) {
+        lfs += data[i] == '\n';
+        crs += data[i] == '\r';
+        crLfs += data[i] == '\n' && i > m_textBegin && data[i - 1] == '\r';
+    }
+    const qsizetype loneLfs = lfs - crLfs;
+    const qsizetype loneCrs = crs - crLfs;
+    LineEnd end = LineEnd::Lf;
+    if (crLfs > 0 && crLfs >= loneLfs && crLfs >= loneCrs)
+        end = LineEnd::CrLf;
+    else if (loneCrs > loneLfs)
+        end = LineEnd::Cr;
+    m_newLineEnd = end;
+    return end;
+}
+
+// The section's name, from its section line.
+QString ProfileFile::nameOf(const Block &block) const
+{
+    QByteArrayView line;
+    if (block.body) {
+        line = block.body->lines.front().text;
+    } else {
+        const qsizetype end = qsizetype(
+                std::find_if(m_bytes.constBegin() + block.begin, m_bytes.constBegin() + block.end,
+                             [](char c) { return c == '\n' || c == '\r'; })
+                - m_bytes.constBegin());
+        line = QByteArrayView(m_bytes).sliced(block.begin, end - block.begin);
+    }
+    return decode(sectionName(line).value_or(QByteArrayView()));
+}
+
+// fold(decode(bytes)), quicker for the plain ASCII names most files have.
+QString ProfileFile::foldedName(QByteArrayView bytes) const
+{
+    QString name(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(name.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (uchar(c) >= 0x80)
+            return fold(decode(bytes));
+        out[i] = c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : char16_t(c);
+    }
+    return name;
 }
 
 QString ProfileFile::decode(QByteArrayView bytes) const
 {
-    return m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+    return m_encoding == Encoding::Utf8 ? decodeUtf8(bytes) : decodeWindows1252(bytes);
 }
 
 std::optional<QByteArray> ProfileFile::encode(const QString &text) const
@@ -319,7 +390,7 @@ std::optional<QByteArray> ProfileFile::encode(const QString &text) const
 
 QByteArray ProfileFile::lineEndBytes() const
 {
-    switch (m_newLineEnd) {
+    switch (newLineEnd()) {
     case LineEnd::CrLf:
         return QByteArrayLiteral("\r\n");
     case LineEnd::Cr:
@@ -346,6 +417,8 @@ ProfileFile::Body &ProfileFile::bodyOf(const Block &block) const
 {
     if (block.body)
         return *block.body;
+    static_assert(int(LineEnd::None) == LineScanner::None && int(LineEnd::Lf) == LineScanner::Lf
+                  && int(LineEnd::CrLf) == LineScanner::CrLf && int(LineEnd::Cr) == LineScanner::Cr);
     Body &body = block.body.emplace();
     const QByteArrayView range = QByteArrayView(m_bytes).first(block.end);
     LineScanner scanner(range, block.begin);
@@ -363,7 +436,7 @@ void ProfileFile::indexKeys(Body &body) const
     body.keys.clear();
     for (qsizetype i = 1; i < qsizetype(body.lines.size()); ++i) {
         if (const std::optional<KeyLine> key = parseKeyLine(body.lines[size_t(i)].text)) {
-            const QString name = fold(decode(key->name));
+            const QString name = foldedName(key->name);
             if (!body.keys.contains(name))
                 body.keys.insert(name, i);
         }
@@ -409,8 +482,11 @@ QStringList ProfileFile::sectionNames() const
     QStringList names;
     for (qsizetype i = 0; i < qsizetype(m_blocks.size()); ++i) {
         const Block &block = m_blocks[size_t(i)];
-        if (!block.erased && m_sections.value(fold(block.name), -1) == i)
-            names.append(block.name);
+        if (block.erased)
+            continue;
+        QString name = nameOf(block);
+        if (m_sections.value(fold(name), -1) == i)
+            names.append(std::move(name));
     }
     return names;
 }
@@ -490,9 +566,9 @@ void ProfileFile::appendKey(Block &block, const QByteArray &text)
     while (last > 0 && isBlankLine(body.lines[last].text))
         --last;
     if (body.lines[last].end == LineEnd::None)
-        body.lines[last].end = m_newLineEnd;
+        body.lines[last].end = newLineEnd();
     const qsizetype index = qsizetype(last + 1);
-    body.lines.insert(body.lines.begin() + index, Line{text, m_newLineEnd});
+    body.lines.insert(body.lines.begin() + index, Line{text, newLineEnd()});
     for (qsizetype &keyIndex : body.keys) {
         if (keyIndex >= index)
             ++keyIndex;
@@ -505,8 +581,7 @@ void ProfileFile::appendSection(const QByteArray &header, const QByteArray &line
                                 const QString &name)
 {
     Block block;
-    block.name = name;
-    block.body.emplace().lines.push_back(Line{header, m_newLineEnd});
+    block.body.emplace().lines.push_back(Line{header, newLineEnd()});
     m_sections.insert(fold(name), qsizetype(m_blocks.size()));
     m_blocks.push_back(std::move(block));
     appendKey(m_blocks.back(), line);
@@ -539,7 +614,7 @@ void ProfileFile::eraseSection(const QString &section)
     if (!m_sections.remove(name))
         return;
     for (Block &block : m_blocks) {
-        if (!block.erased && fold(block.name) == name) {
+        if (!block.erased && fold(nameOf(block)) == name) {
             block.erased = true;
             block.body.reset();
             m_invalidUtf8Parts -= block.invalidUtf8;

@@ -123,7 +123,6 @@ private:
     // A section line and every line after it up to the next section line.
     struct Block
     {
-        QString name; // as the file spells it
         qsizetype begin = -1; // byte range in m_bytes; -1 for a section added by a write
         qsizetype end = -1;
         bool edited = false; // written from `body`, not from m_bytes
@@ -133,11 +132,15 @@ private:
     };
 
     void parse();
+    [[nodiscard]] qsizetype lineStartBefore(qsizetype pos) const;
+    [[nodiscard]] LineEnd newLineEnd() const;
     [[nodiscard]] const Block *findBlock(const QString &section) const;
     [[nodiscard]] Block *findBlock(const QString &section);
     Body &bodyOf(const Block &block) const;
     [[nodiscard]] std::optional<QByteArray> rawValue(const QString &section,
                                                      const QString &key) const;
+    [[nodiscard]] QString nameOf(const Block &block) const;
+    [[nodiscard]] QString foldedName(QByteArrayView bytes) const;
     [[nodiscard]] QString decode(QByteArrayView bytes) const;
     [[nodiscard]] std::optional<QByteArray> encode(const QString &text) const;
     [[nodiscard]] QByteArray lineEndBytes() const;
@@ -155,7 +158,7 @@ private:
     qsizetype m_textBegin = 0; // after the byte-order mark, if any
     qsizetype m_firstBlock = 0; // where the first section line starts
     Encoding m_encoding = Encoding::Utf8;
-    LineEnd m_newLineEnd = LineEnd::Lf;
+    mutable std::optional<LineEnd> m_newLineEnd; // see newLineEnd()
     bool m_modified = false;
     bool m_readFailed = false;
     // In a Windows-1252 file: how many sections (and the lines before the first) are not valid

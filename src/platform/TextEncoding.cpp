@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +83,14 @@ bool isValidUtf8(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Files are mostly ASCII: step over eight such bytes at a time.
+        // Files are mostly ASCII: step over 32, then 8 such bytes at a time.
+        while (n - i >= 32) {
+            uint64_t words[4];
+            std::memcpy(words, p + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            i += 32;
+        }
         if (n - i >= 8) {
             uint64_t word;
             std::memcpy(&word, p + i, sizeof word);
@@ -100,6 +109,13 @@ bool isValidUtf8(QByteArrayView bytes)
         i += length;
     }
     return true;
+}
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 QString decodeWindows1252(QByteArrayView bytes)
@@ -130,7 +146,7 @@ QString decodeText(QByteArrayView bytes, Encoding *detected)
     const Encoding encoding = isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
     if (detected)
         *detected = encoding;
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+    return encoding == Encoding::Utf8 ? decodeUtf8(bytes) : decodeWindows1252(bytes);
 }
 
 std::optional<QByteArray> encodeText(QStringView text, Encoding encoding)

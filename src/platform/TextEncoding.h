@@ -20,6 +20,11 @@ inline constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF", 3);
 // U+10FFFF, no sequence cut short. Empty input is valid.
 [[nodiscard]] bool isValidUtf8(QByteArrayView bytes);
 
+// Exact UTF-8 decoding: unlike QString::fromUtf8, a byte-order mark at the start stays a
+// character (U+FEFF), so that a piece of a file decodes to what it holds. Bad sequences become
+// U+FFFD.
+[[nodiscard]] QString decodeUtf8(QByteArrayView bytes);
+
 // Every byte becomes one character. 0x80..0x9F are the typographic characters of the code page
 // (€ ‚ ƒ „ … and so on); its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D become the
 // control characters U+0081, U+008D, U+008F, U+0090 and U+009D, so that they encode back to the

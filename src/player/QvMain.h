@@ -360,6 +360,29 @@ private:
     void CreateTimers();
     void BindDeviceEvents();
 
+    // --- Steps of the status poll (polling.cpp) ---
+    void ResetToNoDisc();
+    void FindCurrentTrack();
+    [[nodiscard]] int32_t TimeOfFormat(int32_t start, int32_t length) const;
+    void ShowInfoLine(int32_t length);
+    [[nodiscard]] QString TrackInfoLine(int32_t length) const;
+    [[nodiscard]] QString PresetInfoLine(int row) const;
+    void MoveThumb(int32_t start, int32_t length);
+    [[nodiscard]] QString TrackLabel() const;
+
+    // --- Helpers of the transport and the loop (transport.cpp, loop.cpp) ---
+    // The current program entry's range put into PlayParams: from its track's start when
+    // `from` says so, to its end.
+    enum class EntryFrom { TrackStart, Kept };
+    void PrepareEntry(EntryFrom from);
+    // Next and previous in program mode: the entry `step` away from the one the device plays.
+    void StepProgram(int step);
+    // Rewind or fast forward held down, and let go.
+    void StartSeek(uint8_t direction);
+    void EndSeek();
+    // A new loop period: the first wait of LoopLength, none of it passed yet.
+    void BeginLoopPeriod();
+
     Platform m_platform;
 };
 

@@ -56,9 +56,9 @@ void TQvMainForm::CreateTimers()
         return timer;
     };
     DisplayTimer = threaded(200, [this] { DisplayTimerTimer(); });
-    AMSTimer = threaded(1000, [] { });
-    SeekTimer = threaded(200, [] { });
-    LoopTimer = threaded(1000, [] { });
+    AMSTimer = threaded(1000, [this] { AMStimerTimer(); });
+    SeekTimer = threaded(200, [this] { SeekTimerTimer(); });
+    LoopTimer = threaded(1000, [this] { LoopTimerTimer(); });
 
     auto queued = [this](int interval, std::function<void()> handler) {
         auto timer = m_platform.timers->createTimer();

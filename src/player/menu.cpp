@@ -56,12 +56,15 @@ void TQvMainForm::BuildMainMenu()
     Exit1->ShortCut = QStringLiteral("Ctrl+X");
 
     // Entries whose behaviour is the player's own, bound once.
-    Repeat1->OnClick = guard([this] { Repeat1->SetChecked(!Repeat1->Checked); });
+    Repeat1->OnClick = guard([this] { Repeat1Click(); });
     showtrackinfos1->OnClick = guard([this] {
         showtrackinfos1->SetChecked(!showtrackinfos1->Checked);
         ShowHint = showtrackinfos1->Checked;
     });
-    AMS2->OnClick = guard([this] { AMS2->SetChecked(!AMS2->Checked); });
+    AMS2->OnClick = guard([this] { AMS2Click(); });
+    Activate2->OnClick = guard([this] { Activate2Click(); });
+    Deactivate1->OnClick = guard([this] { Deactivate1Click(); });
+    Shuffle1->OnClick = guard([this] { Shuffle1Click(); });
     MiniPlayer1->OnClick = guard([this] { ToggleMiniPlayer(); });
     Exit1->OnClick = guard([this] { Exit1Click(); });
     New->OnClick = guard([this] { NewClick(); });

@@ -1,11 +1,12 @@
 // The status poll: one DisplayTimer tick.
 
-#include "player/QvMain.h"
-
 #include "display/timetext.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
+#include "player/QvMain.h"
 #include "playlist/QvLForm.h"
+
+#include <algorithm>
 
 namespace quavelin {
 
@@ -23,7 +24,7 @@ constexpr int kThumbTravel = 104; // pixels the thumb runs over the length of a 
 QString labelledTime(const QString &label, int track, int32_t ms)
 {
     return label + QString::number(track) + QStringLiteral(" [") + MinutesText(ms)
-            + QLatin1Char(':') + SecondsText(ms) + QLatin1Char(']');
+        + QLatin1Char(':') + SecondsText(ms) + QLatin1Char(']');
 }
 
 // The milliseconds of a preset cell as its text shows them: its last three characters, or the
@@ -86,12 +87,10 @@ void TQvMainForm::ResetToNoDisc()
     m_platform.desktop->setApplicationTitle(kPlainTitle);
     sg1.SetRowCount(1);
     if (QvListForm) {
-        QvListForm->ArtistEdit.SetText(QString());
-        QvListForm->TitleEdit.SetText(QString());
-        QvListForm->TrackNameEdit.SetText(QString());
-        QvListForm->CommentEdit.SetText(QString());
-        QvListForm->GenreList.SetItemIndex(0);
-        QvListForm->YearEdit.SetText(QStringLiteral("2000"));
+        for (Edit *edit : {&QvListForm->ed1, &QvListForm->ed2, &QvListForm->ed3, &QvListForm->ed4})
+            edit->SetText(QString());
+        QvListForm->tb2.SetItemIndex(0);
+        QvListForm->tb3.SetText(QStringLiteral("2000"));
     }
     ShowTrackKeys();
 }
@@ -158,17 +157,18 @@ QString TQvMainForm::PresetInfoLine(int row) const
     const int32_t from = prest.IntCell(0, row);
     const int32_t to = prest.IntCell(1, row);
     return QLatin1Char('(') + QString::number(row + 1) + QLatin1Char(')') + MinutesText(from)
-            + QLatin1Char(':') + SecondsText(from) + QLatin1Char('.') + presetMillis(a)
-            + QLatin1Char('-') + MinutesText(to) + QLatin1Char(':') + SecondsText(to)
-            + QLatin1Char('.') + presetMillis(b);
+        + QLatin1Char(':') + SecondsText(from) + QLatin1Char('.') + presetMillis(a)
+        + QLatin1Char('-') + MinutesText(to) + QLatin1Char(':') + SecondsText(to) + QLatin1Char('.')
+        + presetMillis(b);
 }
 
 void TQvMainForm::MoveThumb(int32_t start, int32_t length)
 {
     // A track of length 0 has nowhere to run: the thumb stays at its first place.
     double x = length > 0 ? double(kThumbTravel) / length * (Position - start) : 1.0;
-    if (x < 1)
-        x = 1;
+    // A position outside the track (in the lead-in, the track kept from before) leaves the
+    // thumb on the bar, and the conversion below within int.
+    x = std::clamp(x, 1.0, double(kThumbTravel));
     const int pos = static_cast<int>(x) + 1;
     if (PlayState == 1 && !TrackBarDragging && pos != TrackBarPos)
         SetTrackBarPos(pos);

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <optional>
 
 namespace quavelin {
@@ -118,8 +117,8 @@ using PresetLines = QList<QByteArray>;
 // be read (the error is shown) or when it does not hold exactly 40 lines (silently).
 std::optional<PresetLines> readPresetFile(Dialogs &dialogs, QString &lastFile, const QString &title)
 {
-    const std::optional<QString> path
-            = dialogs.openFile(FileDialogOptions{title, kPresetFilter, {}, {}, lastFile});
+    const std::optional<QString> path =
+        dialogs.openFile(FileDialogOptions {title, kPresetFilter, {}, {}, lastFile});
     if (!path)
         return std::nullopt;
     lastFile = *path;
@@ -127,11 +126,11 @@ std::optional<PresetLines> readPresetFile(Dialogs &dialogs, QString &lastFile, c
     QFile in(*path);
     const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     if (!in.isOpen() || in.error() != QFile::NoError) {
-        dialogs.showError(QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.errorString()));
+        dialogs.showError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.errorString()));
         return std::nullopt;
     }
-    const QList<QByteArrayView> lines
-            = presetfile::splitLines(bytes, presetfile::kLineCount + 1);
+    const QList<QByteArrayView> lines = presetfile::splitLines(bytes, presetfile::kLineCount + 1);
     if (lines.size() != presetfile::kLineCount)
         return std::nullopt;
     PresetLines file;
@@ -153,8 +152,8 @@ void TQvMainForm::NewClick()
 // Replaces every preset; a value that is not a position on a 74-minute disc becomes 0.
 void TQvMainForm::LoadPreset1Click()
 {
-    const std::optional<PresetLines> file
-            = readPresetFile(*m_platform.dialogs, presetOpenFile, QStringLiteral("Open preset"));
+    const std::optional<PresetLines> file =
+        readPresetFile(*m_platform.dialogs, presetOpenFile, QStringLiteral("Open preset"));
     if (!file)
         return;
     for (int row = 0; row < prest.RowCount(); ++row) {
@@ -169,8 +168,8 @@ void TQvMainForm::LoadPreset1Click()
 // Fills the empty presets from the file's preset of the same number; used ones keep theirs.
 void TQvMainForm::AppendPreset2Click()
 {
-    const std::optional<PresetLines> file
-            = readPresetFile(*m_platform.dialogs, presetOpenFile, QStringLiteral("Append presets"));
+    const std::optional<PresetLines> file =
+        readPresetFile(*m_platform.dialogs, presetOpenFile, QStringLiteral("Append presets"));
     if (!file)
         return;
     const QString empty = QStringLiteral("0");
@@ -189,8 +188,8 @@ void TQvMainForm::AppendPreset2Click()
 void TQvMainForm::SavePreset1Click()
 {
     Dialogs &dialogs = *m_platform.dialogs;
-    const std::optional<QString> path = dialogs.saveFile(FileDialogOptions{
-            QStringLiteral("Save preset"), kPresetFilter, kPresetExtension, {}, presetSaveFile});
+    const std::optional<QString> path = dialogs.saveFile(FileDialogOptions {
+        QStringLiteral("Save preset"), kPresetFilter, kPresetExtension, {}, presetSaveFile});
     if (!path)
         return;
     presetSaveFile = *path;
@@ -202,7 +201,7 @@ void TQvMainForm::SavePreset1Click()
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
         || !out.commit()) {
         dialogs.showError(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(*path, out.errorString()));
+            QStringLiteral("Cannot create file \"%1\". %2").arg(*path, out.errorString()));
     }
 }
 

@@ -1,9 +1,8 @@
 // Presets: recording A and B while the disc plays, the preset panel and the nudge keys.
 
-#include "player/QvMain.h"
-
 #include "platform/CdAudioDevice.h"
 #include "platform/Timers.h"
+#include "player/QvMain.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +16,9 @@ constexpr int kInfoModePreset = 40; // InfoMode 40 + r shows preset row r
 
 // The keys' rectangles in the window, as the pressed picture shows them.
 // FIXME: these belong in the window's table of buttons once the button pictures are drawn.
-const QRect kRec1Bounds{2, 57, 40, 16};
-const QRect kMin1Bounds{2, 40, 20, 16};
-const QRect kPlusn1Bounds{65, 40, 20, 16};
+const QRect kRec1Bounds {2, 57, 40, 16};
+const QRect kMin1Bounds {2, 40, 20, 16};
+const QRect kPlusn1Bounds {65, 40, 20, 16};
 
 // The ten keys of the preset panel, in the panel's coordinates: key n covers the points strictly
 // inside (x1, y1)-(x2, y2), so the one-pixel gaps between keys belong to none.
@@ -29,8 +28,8 @@ struct PresetKey
 };
 
 constexpr PresetKey kPresetKeys[] = {
-    {0, 0, 15, 16},   {17, 0, 32, 16},   {34, 0, 49, 16},   {51, 0, 66, 16},   {68, 0, 83, 16},
-    {0, 18, 15, 34},  {17, 18, 32, 34},  {34, 18, 49, 34},  {51, 18, 66, 34},  {68, 18, 83, 34},
+    {0, 0, 15, 16},  {17, 0, 32, 16},  {34, 0, 49, 16},  {51, 0, 66, 16},  {68, 0, 83, 16},
+    {0, 18, 15, 34}, {17, 18, 32, 34}, {34, 18, 49, 34}, {51, 18, 66, 34}, {68, 18, 83, 34},
 };
 
 // The 0-based index of the key under (x, y), or -1 off the keys.

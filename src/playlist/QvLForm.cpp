@@ -4,7 +4,8 @@
 
 namespace quavelin {
 
-TQvListForm::TQvListForm(TQvMainForm &main) : m_main(main)
+TQvListForm::TQvListForm(TQvMainForm &main)
+    : m_main(main)
 {
     Caption = QStringLiteral("Playlist");
     Label1.Caption = QStringLiteral("Track:");

@@ -19,6 +19,9 @@ public:
     ListBox SrcList; // the disc's track lines, line k is track k + 1
     ListBox DstList; // the program being built: track lines in play order
     Label Label1; // "Track:", the label the info line borrows
+    // A track was just started here by a double click: the main window's next end-of-play
+    // notification is that of the play it replaced, not the end of a program entry.
+    bool ListPlayPending = false;
 
     // --- Disc information ---
     // The record of the disc in the drive, as the disc-information file and the user's edits

@@ -2,8 +2,10 @@
 #include "platform/sim/FakeMainThread.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -332,6 +334,8 @@ struct DestroyCase
     const char *name;
     void (*arrange)(ThreadedTimerTest &);
     std::size_t ticksDuringDestruction; // a tick already handed over runs once more
+    // Ticking back to back, a tick may or may not be handed over at the moment of destruction.
+    std::size_t maybeOneMore = 0;
 };
 
 // Names a row in failure messages; GoogleTest looks the function up by this name.
@@ -368,7 +372,7 @@ const DestroyCase destroyCases[] = {
          t.timer->SetInterval(0);
          ASSERT_TRUE(t.runUntilTicks(5));
      },
-     0},
+     0, 1},
     {"WithATickHandedOverButNotYetRun",
      [](ThreadedTimerTest &t) {
          t.enable(50);
@@ -393,10 +397,12 @@ TEST_P(ThreadedTimerDestroyTest, ReturnsPromptlyAndStartsNoNewTick)
 
     // A worker that waited out its interval or locked against the main thread would show here.
     EXPECT_LT(msBetween(start, Clock::now()), 1000.0);
-    EXPECT_EQ(ticks.size() - before, GetParam().ticksDuringDestruction);
+    const std::size_t during = ticks.size() - before;
+    EXPECT_GE(during, GetParam().ticksDuringDestruction);
+    EXPECT_LE(during, GetParam().ticksDuringDestruction + GetParam().maybeOneMore);
     EXPECT_FALSE(mainThread.hasPending()) << "the waker is still raised for a destroyed timer";
     mainThread.runFor(150ms);
-    EXPECT_EQ(ticks.size() - before, GetParam().ticksDuringDestruction);
+    EXPECT_EQ(ticks.size() - before, during);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorkerState, ThreadedTimerDestroyTest,

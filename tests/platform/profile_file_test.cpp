@@ -17,9 +17,10 @@ namespace {
 
 const QString missing = QStringLiteral("<missing>");
 
+// Exact decoding: QString::fromUtf8 would drop a leading U+FEFF.
 QString utf8(const char *text)
 {
-    return QString::fromUtf8(text);
+    return decodeUtf8(text);
 }
 
 QByteArray readAll(const QString &path)
@@ -82,6 +83,8 @@ TEST(ProfileFileReading, FollowsThePrivateProfileRules)
         {"empty section name", "[]\nk=v\n", "", "k", "v"},
         {"keys stop at the next section", "[A]\n[B]\nk=v\n", "A", "k", missing},
         {"byte-order mark skipped", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
+        {"U+FEFF elsewhere is a character", "[A]\n\xEF\xBB\xBFk=\xEF\xBB\xBFv\n", "A",
+         "\xEF\xBB\xBFk", utf8("\xEF\xBB\xBFv")},
         {"windows-1252 decoded", "[A]\nk=Caf\xE9 \x80\n", "A", "k", "Caf\xC3\xA9 \xE2\x82\xAC"},
         {"utf-8 decoded", "[A]\nk=Caf\xC3\xA9\n", "A", "k", "Caf\xC3\xA9"},
         {"nul byte is ordinary", QByteArray("[A]\nk=a\0b\n", 10), "A", "k", QString::fromUtf8("a\0b", 3)},
@@ -193,6 +196,18 @@ void apply(ProfileFile &file, const Op &op)
     }
 }
 
+// Reads after writes see what a fresh reading of the written bytes sees.
+void expectAgreesWithRereading(const ProfileFile &file, const char *name)
+{
+    const ProfileFile reread = ProfileFile::fromBytes(file.toBytes());
+    EXPECT_EQ(file.sectionNames(), reread.sectionNames()) << name;
+    for (const QString &section : reread.sectionNames()) {
+        EXPECT_EQ(file.keys(section), reread.keys(section)) << name;
+        for (const QString &key : reread.keys(section))
+            EXPECT_EQ(file.readString(section, key), reread.readString(section, key)) << name;
+    }
+}
+
 struct EditCase
 {
     const char *name;
@@ -209,14 +224,7 @@ void checkEdits(const EditCase &c)
     EXPECT_EQ(file.toBytes(), c.after) << c.name;
     EXPECT_EQ(file.isModified(), c.before != c.after) << c.name;
 
-    // Reads after the writes see what a fresh reading of the new bytes sees.
-    const ProfileFile reread = ProfileFile::fromBytes(file.toBytes());
-    EXPECT_EQ(file.sectionNames(), reread.sectionNames()) << c.name;
-    for (const QString &section : reread.sectionNames()) {
-        EXPECT_EQ(file.keys(section), reread.keys(section)) << c.name;
-        for (const QString &key : reread.keys(section))
-            EXPECT_EQ(file.readString(section, key), reread.readString(section, key)) << c.name;
-    }
+    expectAgreesWithRereading(file, c.name);
 }
 
 TEST(ProfileFileWriting, ChangesOnlyTheLinesItMust)
@@ -441,6 +449,27 @@ TEST(ProfileFileRegression, SampleFilesChangeOnlyTheWrittenLines)
         QByteArray expected = before;
         expected.replace(c.oldLine, c.newLine);
         EXPECT_EQ(file.toBytes(), expected) << c.file << " " << c.op.key;
+    }
+}
+
+// Every file in data/ (samples and inputs that once broke a promise): the untouched file keeps
+// its bytes, and after a write to each section every read agrees with a fresh reading.
+TEST(ProfileFileRegression, DataFilesKeepThePromises)
+{
+    const QDir data(dataFile(""));
+    const QStringList names = data.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        const QByteArray before = readAll(data.filePath(name));
+        ProfileFile file = ProfileFile::fromBytes(before);
+        EXPECT_EQ(file.toBytes(), before) << qPrintable(name);
+        for (const QString &section : file.sectionNames()) {
+            const QStringList keys = file.keys(section);
+            const QString key = keys.isEmpty() ? QStringLiteral("new") : keys.first();
+            file.writeString(section, key, QStringLiteral("written"));
+            EXPECT_EQ(file.readString(section, key), QStringLiteral("written")) << qPrintable(name);
+        }
+        expectAgreesWithRereading(file, qPrintable(name));
     }
 }
 

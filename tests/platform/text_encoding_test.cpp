@@ -93,6 +93,15 @@ TEST(Utf8, ValidityFollowsTheStrictRules)
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
 }
 
+TEST(TextDecoding, Utf8PiecesDecodeExactly)
+{
+    // A piece of a file that starts with U+FEFF holds that character; QString::fromUtf8 would
+    // drop it.
+    EXPECT_EQ(decodeUtf8("\xEF\xBB\xBFk"), QChar(0xFEFF) + QStringLiteral("k"));
+    EXPECT_TRUE(decodeUtf8("abc\xE6\x97").startsWith(QStringLiteral("abc\uFFFD")));
+    EXPECT_EQ(decodeUtf8(""), QString());
+}
+
 TEST(TextDecoding, ValidUtf8IsUtf8AndTheRestWindows1252)
 {
     struct Case
@@ -110,6 +119,8 @@ TEST(TextDecoding, ValidUtf8IsUtf8AndTheRestWindows1252)
         {"bom skipped before windows-1252", "\xEF\xBB\xBF" "Caf\xE9", QString::fromUtf8("Café"),
          Encoding::Windows1252},
         {"utf8 that looks like windows-1252", "\xC3\xA9", QString::fromUtf8("é"), Encoding::Utf8},
+        {"only the first bom skipped", "\xEF\xBB\xBF\xEF\xBB\xBFx", QChar(0xFEFF) + QStringLiteral("x"),
+         Encoding::Utf8},
     };
     for (const Case &c : cases) {
         Encoding detected = c.encoding == Encoding::Utf8 ? Encoding::Windows1252 : Encoding::Utf8;

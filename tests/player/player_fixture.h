@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/QvAbout.h"
+#include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
 #include "platform/sim/FakeMainThread.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace quavelin::test {
 
@@ -45,7 +49,10 @@ protected:
 
     void start()
     {
+        mutedHandlers.clear();
         form = std::make_unique<TQvMainForm>(platform);
+        // A real tick must never run in the middle of a test's pump().
+        muteThreadedTimers();
         form->FormCreate();
         list = std::make_unique<TQvListForm>(*form);
         options = std::make_unique<TQvOptionsForm>(*form);
@@ -72,6 +79,19 @@ protected:
         ASSERT_EQ(form->PlayState, 1);
     }
 
+    // Takes the handlers off the four threaded timers, whose real ticks come on their own
+    // threads in real time, so that a test decides when a tick runs: fire() runs a handler as
+    // its timer's tick would. Enabled() and Interval() still tell how a timer was armed.
+    void muteThreadedTimers()
+    {
+        for (TQvThreadedTimer *timer : {form->DisplayTimer.get(), form->SeekTimer.get(),
+                                        form->AMSTimer.get(), form->LoopTimer.get()})
+            if (timer->OnTimer)
+                mutedHandlers[timer] = std::exchange(timer->OnTimer, nullptr);
+    }
+    void fire(TQvThreadedTimer &timer) { mutedHandlers.at(&timer)(&timer); }
+
+    std::map<TQvThreadedTimer *, std::function<void(TQvThreadedTimer *)>> mutedHandlers;
     sim::FakeMainThread mainThread;
     sim::VirtualClock virtualClock;
     sim::SimCdDevice cd{mainThread, virtualClock};
@@ -88,6 +108,73 @@ protected:
     TQvAboutForm about;
     std::unique_ptr<TQvListForm> list;
     std::unique_ptr<TQvOptionsForm> options;
+};
+
+// The player with a disc read and its threaded timers muted: a test moves the virtual clock,
+// serves the device's events and runs the timers' handlers itself.
+class DiscFixture : public PlayerFixture
+{
+protected:
+    static inline const QString kDrive = QStringLiteral("/dev/sr0");
+
+    // Tracks of these lengths from 2000 ms on; the first poll opens the device and reads the
+    // disc. The command log starts empty after that.
+    void startWithDisc(const std::vector<int32_t> &lengths)
+    {
+        cd.addDrive(kDrive);
+        cd.insertDisc(kDrive, sim::SimDisc::fromLengths(lengths));
+        mainThread.pump();
+        start();
+        muteThreadedTimers();
+        form->FormActivate();
+        poll();
+        ASSERT_FALSE(form->DiscUnread);
+        cd.clearCommandLog();
+    }
+
+    // Time passes: the device plays on and its events (ends of plays) are served.
+    void run(int64_t ms)
+    {
+        cd.advance(ms);
+        mainThread.pump();
+    }
+    // One DisplayTimer tick, then the events it caused.
+    void poll()
+    {
+        fire(*form->DisplayTimer);
+        mainThread.pump();
+    }
+    [[nodiscard]] int32_t devicePosition()
+    {
+        return static_cast<int32_t>(cd.driveStatus(kDrive, CdStatusItem::Position));
+    }
+    // The play commands sent since the log was last cleared, as "play FROM TO[ notify]".
+    [[nodiscard]] QStringList plays() const
+    {
+        QStringList result;
+        for (const QString &command : cd.commandLog())
+            if (command.startsWith(QLatin1String("play ")))
+                result.append(command);
+        return result;
+    }
+    [[nodiscard]] static QString play(int32_t from, int32_t to, bool notify = true)
+    {
+        return QStringLiteral("play %1 %2%3")
+                .arg(from)
+                .arg(to)
+                .arg(notify ? QStringLiteral(" notify") : QString());
+    }
+    // The range of track k as a program entry plays it.
+    [[nodiscard]] QString entry(int k) const
+    {
+        return play(form->TrackStart(k), form->TrackStart(k) + form->TrackLength(k));
+    }
+    // A program applied as the playlist window's Apply hands it over.
+    void applyProgram(TTrackList order)
+    {
+        form->ProgramOrder = std::move(order);
+        form->Activate2->Click();
+    }
 };
 
 } // namespace quavelin::test

@@ -1,0 +1,281 @@
+// What the user does to the disc: play and pause, stop, eject, next and previous, rewind and
+// fast forward, the track bar and the choice of a track.
+
+#include "components/QvThdtimer.h"
+#include "platform/CdAudioDevice.h"
+#include "player/QvMain.h"
+
+namespace quavelin {
+
+namespace {
+
+// The seek buttons in the full window; the mini player moves the transport buttons left by
+// as much as it moves the display.
+const QRect kRew1Bounds {87, 57, 40, 16};
+const QRect kForward1Bounds {187, 57, 40, 16};
+
+constexpr uint8_t kSeekNone = 0;
+constexpr uint8_t kSeekRewind = 1;
+constexpr uint8_t kSeekForward = 2;
+
+constexpr int kThumbWidth = 35;
+constexpr int kThumbMax = 105;
+constexpr double kJumpPixels = 120; // a press off the thumb maps x over this many pixels
+constexpr double kDropPixels = 104; // a dropped thumb maps its place over this many
+
+} // namespace
+
+void TQvMainForm::play1MouseUp(MouseButton, int, int)
+{
+    ShowReleased();
+    if (PlayState == 0)
+        return;
+    if (PlayState == 1 && !LoopActive) {
+        // A pause is a stop that keeps its resume point; the stop's notification sets
+        // PlayState 2.
+        PlayParams.dwFrom = Position;
+        m_platform.cd->stop(CdDeviceId, Notify::Yes);
+        return;
+    }
+    if (ProgramActive && PlayState != 1 && !ProgramOrder.empty())
+        PrepareEntry(ProgramEntryEnd == 0 ? EntryFrom::TrackStart : EntryFrom::Kept);
+    SetPlayState(1);
+    if (LoopActive) {
+        // The stretch that plays runs on to its end.
+        SetLoopActive(false);
+        return;
+    }
+    m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
+}
+
+void TQvMainForm::stop1MouseUp(MouseButton button, int, int)
+{
+    ShowReleased();
+    CdAudioDevice &cd = *m_platform.cd;
+    if (button == MouseButton::Left) {
+        if (PlayState == 0)
+            return;
+        SetLoopActive(false);
+        cd.stop(CdDeviceId, Notify::Yes);
+        // The next play starts at the beginning of the current track.
+        PlayParams.dwFrom = TrackStart(CurrentTrack);
+        PlayParams.dwTo = ProgramActive ? ProgramEntryEnd : DiscEnd();
+    } else if (button == MouseButton::Right) {
+        SetLoopActive(false);
+        const bool discIn = cd.status(CdDeviceId, CdStatusItem::MediaPresent) != 0;
+        // The disc's departure or arrival reaches the player as a device change.
+        cd.setDoor(CdDeviceId, discIn ? Door::Open : Door::Closed);
+    }
+}
+
+void TQvMainForm::next1MouseUp(MouseButton, int, int)
+{
+    ShowReleased();
+    if (PlayState == 0)
+        return;
+    SetLoopActive(false);
+    const auto playing =
+        static_cast<int>(m_platform.cd->status(CdDeviceId, CdStatusItem::CurrentTrack));
+    CurrentTrack = static_cast<uint8_t>(playing);
+    if (ProgramActive) {
+        StepProgram(+1);
+        return;
+    }
+    // On the last track the play starts again where the last one began.
+    if (playing < TrackCount())
+        PlayParams.dwFrom = TrackStart(playing + 1);
+    PlayParams.dwTo = DiscEnd();
+    PlayRange();
+}
+
+void TQvMainForm::previous1MouseUp(MouseButton, int, int)
+{
+    ShowReleased();
+    if (PlayState == 0)
+        return;
+    SetLoopActive(false);
+    const auto playing =
+        static_cast<int>(m_platform.cd->status(CdDeviceId, CdStatusItem::CurrentTrack));
+    CurrentTrack = static_cast<uint8_t>(playing);
+    if (ProgramActive) {
+        StepProgram(-1);
+        return;
+    }
+    // Always the track before, never back to the start of this one; track 1 restarts.
+    PlayParams.dwFrom = TrackStart(playing > 1 ? playing - 1 : 1);
+    PlayParams.dwTo = DiscEnd();
+    PlayRange();
+}
+
+void TQvMainForm::StepProgram(int step)
+{
+    if (ProgramOrder.empty())
+        return;
+    // Relative to the track the device reports, so that one step moves exactly one entry
+    // while the entry's own track plays.
+    const int last = static_cast<int>(ProgramOrder.size()) - 1;
+    const int entryTrack = ProgramTrack();
+    int index = ProgramIndex + (CurrentTrack - entryTrack) + step;
+    if (index < 0)
+        index = step < 0 ? last : 0;
+    else if (index > last)
+        index = 0;
+    ProgramIndex = static_cast<uint16_t>(index);
+    if (ShuffleOn)
+        PickRandomEntry();
+    PrepareEntry(EntryFrom::TrackStart);
+    PlayRange();
+}
+
+void TQvMainForm::PrepareEntry(EntryFrom from)
+{
+    if (from == EntryFrom::TrackStart)
+        PlayParams.dwFrom = TrackStart(ProgramTrack());
+    ComputeEntryEnd();
+    PlayParams.dwTo = ProgramEntryEnd;
+}
+
+void TQvMainForm::rew1MouseDown(MouseButton, int, int)
+{
+    ShowPressed(kRew1Bounds.translated(DisplayLeft - 87, 0));
+    StartSeek(kSeekRewind);
+}
+
+void TQvMainForm::rew1MouseUp(MouseButton, int, int)
+{
+    EndSeek();
+    ShowReleased();
+}
+
+void TQvMainForm::forward1MouseDown(MouseButton, int, int)
+{
+    ShowPressed(kForward1Bounds.translated(DisplayLeft - 87, 0));
+    StartSeek(kSeekForward);
+}
+
+void TQvMainForm::forward1MouseUp(MouseButton, int, int)
+{
+    EndSeek();
+    ShowReleased();
+}
+
+void TQvMainForm::StartSeek(uint8_t direction)
+{
+    // A program or a loop decides what plays; seeking would fight it.
+    if (ProgramActive || LoopActive)
+        return;
+    SeekDirection = direction;
+    SeekTimer->SetEnabled(true);
+}
+
+void TQvMainForm::EndSeek()
+{
+    if (ProgramActive || LoopActive)
+        return;
+    HoldStep = 1;
+    SeekDirection = kSeekNone;
+    SeekTimer->SetEnabled(false);
+}
+
+void TQvMainForm::SeekTimerTimer()
+{
+    if (PlayState != 1)
+        return;
+    CdAudioDevice &cd = *m_platform.cd;
+    Position = static_cast<int32_t>(cd.status(CdDeviceId, CdStatusItem::Position));
+    // The jumps play without notify: the play they replace notifies, the seek plays do not,
+    // and dwTo stays, so the play after a seek ends there silently.
+    const auto seekTo = [&](int32_t from) {
+        PlayParams.dwFrom = from;
+        cd.play(CdDeviceId, from, PlayParams.dwTo, Notify::No);
+    };
+    if (SeekDirection == kSeekRewind) {
+        const int32_t start = TrackStart(CurrentTrack);
+        if (start < Position - HoldStep) {
+            seekTo(Position - HoldStep);
+            HoldStep += SeekTimer->Interval();
+        }
+        // Never before the start of the current track.
+        if (start >= Position - HoldStep)
+            seekTo(start);
+    } else if (SeekDirection == kSeekForward) {
+        if (Position + HoldStep < DiscLength()) {
+            seekTo(Position + HoldStep);
+            HoldStep += SeekTimer->Interval();
+        }
+    }
+}
+
+void TQvMainForm::dtrackMouseDown(MouseButton, int x, int)
+{
+    if (PlayState == 0)
+        return;
+    MouseHeld = false;
+    if (TrackBarPos <= x && x < TrackBarPos + kThumbWidth) {
+        TrackBarGrabOffset = static_cast<uint8_t>(x - TrackBarPos);
+        SetTrackBarDragging(true);
+        MouseHeld = true;
+    } else if (PlayState == 1) {
+        const int k = CurrentTrack;
+        PlayParams.dwFrom = TrackStart(k) + static_cast<int32_t>(TrackLength(k) / kJumpPixels * x);
+        PlayRange();
+    }
+}
+
+void TQvMainForm::dtrackMouseMove(int x, int)
+{
+    if (PlayState == 0 || !MouseHeld)
+        return;
+    // At exactly the far end the thumb stays where the last move left it.
+    const int d = x - TrackBarGrabOffset;
+    if (d <= 0)
+        SetTrackBarPos(0);
+    else if (d < kThumbMax)
+        SetTrackBarPos(d);
+    else if (d > kThumbMax)
+        SetTrackBarPos(kThumbMax);
+}
+
+void TQvMainForm::dtrackMouseUp(MouseButton, int, int)
+{
+    if (PlayState == 0 || !MouseHeld)
+        return;
+    const int k = CurrentTrack;
+    PlayParams.dwFrom = TrackStart(k);
+    if (TrackBarPos > 1)
+        PlayParams.dwFrom += static_cast<int32_t>(TrackLength(k) / kDropPixels * TrackBarPos);
+    // While stopped the new resume point shows at once.
+    if (PlayState == 2)
+        Position = PlayParams.dwFrom;
+    if (ProgramActive)
+        PlayParams.dwTo = ProgramEntryEnd;
+    if (PlayState == 1)
+        PlayRange();
+    SetTrackBarDragging(false);
+    MouseHeld = false;
+}
+
+void TQvMainForm::PlayTrack(int n)
+{
+    if (PlayState == 0 || n < 1)
+        return;
+    if (ProgramActive) {
+        if (n > static_cast<int>(ProgramOrder.size()))
+            return;
+        SetLoopActive(false);
+        ProgramIndex = static_cast<uint16_t>(n - 1);
+        PrepareEntry(EntryFrom::TrackStart);
+        PlayRange();
+        return;
+    }
+    if (n > TrackCount())
+        return;
+    // A loop's dwTo was its own; the track plays on to the disc's end.
+    if (LoopActive)
+        PlayParams.dwTo = DiscEnd();
+    SetLoopActive(false);
+    PlayParams.dwFrom = TrackStart(n);
+    PlayRange();
+}
+
+} // namespace quavelin
