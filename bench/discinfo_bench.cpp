@@ -7,6 +7,7 @@
 #include "discinfo/TrackLine.h"
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
+#include "platform/sim/FakeFonts.h"
 #include "platform/sim/FakeMainThread.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
@@ -74,6 +75,7 @@ struct Player
         platform.clock = &clock;
         platform.timers = &timers;
         platform.mainThread = &mainThread;
+        platform.fonts = &fonts;
 
         desktop.discInfo = dir.filePath(QStringLiteral("cdplayer.ini"));
         QFile file(desktop.discInfo);
@@ -113,6 +115,7 @@ struct Player
     sim::FakeDesktop desktop;
     sim::FakeClock clock;
     sim::ManualTimers timers;
+    sim::FakeFonts fonts;
     Platform platform;
 
     std::unique_ptr<TQvMainForm> form;

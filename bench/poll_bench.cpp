@@ -8,6 +8,7 @@
 #include "components/QvAbout.h"
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
+#include "platform/sim/FakeFonts.h"
 #include "platform/sim/FakeMainThread.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
@@ -37,6 +38,7 @@ public:
         platform.clock = &clock;
         platform.timers = &timers;
         platform.mainThread = &mainThread;
+        platform.fonts = &fonts;
 
         cd.addDrive(QStringLiteral("/dev/sr0"));
         cd.insertDisc(QStringLiteral("/dev/sr0"),
@@ -77,6 +79,7 @@ public:
     sim::FakeDesktop desktop;
     sim::FakeClock clock;
     sim::ManualTimers timers;
+    sim::FakeFonts fonts;
     Platform platform;
 
     std::unique_ptr<TQvMainForm> form;

@@ -1,4 +1,4 @@
-// The disc-information file of a large collection: 10,000 discs, about 300,000 lines and 10 MB.
+// The disc-information file of a large collection: 10,000 discs, 320,000 lines and 10 MB.
 // Loading a disc opens it and reads one section; saving a disc rewrites that section and saves.
 // Both must stay well under 50 ms.
 
@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,11 +29,11 @@ QByteArray makeCollection()
     for (int disc = 0; disc < discCount; ++disc) {
         const int tracks = disc == bigDisc ? bigDiscTracks : 22;
         bytes += "[" + discId(disc) + "]\r\nEntryType=1\r\nartist=Artist number "
-                + QByteArray::number(disc) + "\r\ntitle=Album title number "
-                + QByteArray::number(disc) + "\r\nnumtracks=" + QByteArray::number(tracks) + "\r\n";
+            + QByteArray::number(disc) + "\r\ntitle=Album title number " + QByteArray::number(disc)
+            + "\r\nnumtracks=" + QByteArray::number(tracks) + "\r\n";
         for (int track = 0; track < tracks; ++track)
             bytes += QByteArray::number(track) + "=Name of track " + QByteArray::number(track + 1)
-                    + " of this disc\r\n";
+                + " of this disc (live)\r\n";
         bytes += "genre=Rock\r\nyear=1999\r\ncomment=\r\norder=0 1 2 3\r\nnumplay=4\r\n";
     }
     return bytes;

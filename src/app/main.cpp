@@ -1,13 +1,17 @@
 // The program: builds the real machine behind the interfaces, creates the four windows in
 // order, and runs the event loop.
 
-#include "app/NullDevices.h"
 #include "components/QvAbout.h"
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
+#include "platform/cdio/CdioDevice.h"
+#include "platform/pulse/PulseAux.h"
+#include "platform/pulse/PulseOutput.h"
+#include "platform/pulse/PulseWaveInput.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
@@ -33,11 +37,31 @@ void preferX11OnWayland()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// "Continue to play CD ?" answered Yes: the sound is the program's own, so the process stays
+// without windows until the play ends or the disc leaves.
+void keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd)
+{
+    if (!cd.isPlaying())
+        return;
+    cd.OnNotify = nullptr;
+    cd.OnDeviceChange = nullptr;
+    cd.OnPlayEnded = [&app, &cd] {
+        if (!cd.isPlaying())
+            app.quit();
+    };
+    app.exec();
+    cd.OnPlayEnded = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     preferX11OnWayland();
+    // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
+    // becomes a square of screen pixels.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
@@ -49,9 +73,12 @@ int main(int argc, char **argv)
     QtDialogs dialogs;
     QtDesktop desktop;
     QtClock clock;
-    NoCdDevice cd;
-    NoAuxAudio aux;
-    NoWaveInput waveIn;
+    QtFonts fonts;
+    // The output outlives the CD device, whose engine writes into it until it is destroyed.
+    PulseOutput output;
+    PulseAux aux(output);
+    PulseWaveInput waveIn(output, mainThread);
+    CdioDevice cd(mainThread, output, desktop.dataFolders());
 
     Platform platform;
     platform.cd = &cd;
@@ -63,6 +90,7 @@ int main(int argc, char **argv)
     platform.clock = &clock;
     platform.timers = &timers;
     platform.mainThread = &mainThread;
+    platform.fonts = &fonts;
 
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
@@ -87,5 +115,7 @@ int main(int argc, char **argv)
     dialogs.setParent(&mainWindow);
 
     mainWindow.show();
-    return app.exec();
+    const int result = app.exec();
+    keepPlayingWithoutWindows(app, cd);
+    return result;
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -101,7 +100,7 @@ std::optional<KeyLine> parseKeyLine(QByteArrayView line)
     const QByteArrayView name = trimBlanks(line.sliced(begin, equals - begin));
     if (name.isEmpty())
         return std::nullopt;
-    return KeyLine{name, trimBlanks(line.sliced(equals + 1))};
+    return KeyLine {name, trimBlanks(line.sliced(equals + 1))};
 }
 
 // A value between a matching pair of quotes, without them.
@@ -118,8 +117,8 @@ QString capped(QString value)
     if (value.size() <= maxValueLength)
         return value;
     // Never keep half of a surrogate pair.
-    const qsizetype length
-            = value[maxValueLength - 1].isHighSurrogate() ? maxValueLength - 1 : maxValueLength;
+    const qsizetype length =
+        value[maxValueLength - 1].isHighSurrogate() ? maxValueLength - 1 : maxValueLength;
     value.truncate(length);
     return value;
 }
@@ -179,8 +178,7 @@ public:
     LineScanner(QByteArrayView data, qsizetype pos)
         : m_data(data)
         , m_pos(pos)
-    {
-    }
+    { }
 
     [[nodiscard]] bool atEnd() const { return m_pos >= m_data.size(); }
 
@@ -195,7 +193,7 @@ public:
             const void *lf = std::memchr(data + m_pos, '\n', size_t(size - m_pos));
             m_nextLf = lf ? static_cast<const char *>(lf) - data : size;
         }
-        LineSpan line{m_pos, m_nextLf, m_nextLf, None};
+        LineSpan line {m_pos, m_nextLf, m_nextLf, None};
         const void *cr = std::memchr(data + m_pos, '\r', size_t(m_nextLf - m_pos));
         if (cr) {
             line.textEnd = static_cast<const char *>(cr) - data;
@@ -288,8 +286,8 @@ void ProfileFile::parse()
         while (lineEnd < size && data[lineEnd] != '\n' && data[lineEnd] != '\r')
             ++lineEnd;
         from = lineEnd;
-        const std::optional<QByteArrayView> name
-                = sectionName(all.sliced(lineBegin, lineEnd - lineBegin));
+        const std::optional<QByteArrayView> name =
+            sectionName(all.sliced(lineBegin, lineEnd - lineBegin));
         if (!name)
             continue;
         if (m_blocks.empty())
@@ -355,10 +353,10 @@ QString ProfileFile::nameOf(const Block &block) const
     if (block.body) {
         line = block.body->lines.front().text;
     } else {
-        const qsizetype end = qsizetype(
-                std::find_if(m_bytes.constBegin() + block.begin, m_bytes.constBegin() + block.end,
-                             [](char c) { return c == '\n' || c == '\r'; })
-                - m_bytes.constBegin());
+        const qsizetype end = qsizetype(std::find_if(m_bytes.constBegin() + block.begin,
+                                                     m_bytes.constBegin() + block.end,
+                                                     [](char c) { return c == '\n' || c == '\r'; })
+                                        - m_bytes.constBegin());
         line = QByteArrayView(m_bytes).sliced(block.begin, end - block.begin);
     }
     return decode(sectionName(line).value_or(QByteArrayView()));
@@ -418,14 +416,15 @@ ProfileFile::Body &ProfileFile::bodyOf(const Block &block) const
     if (block.body)
         return *block.body;
     static_assert(int(LineEnd::None) == LineScanner::None && int(LineEnd::Lf) == LineScanner::Lf
-                  && int(LineEnd::CrLf) == LineScanner::CrLf && int(LineEnd::Cr) == LineScanner::Cr);
+                  && int(LineEnd::CrLf) == LineScanner::CrLf
+                  && int(LineEnd::Cr) == LineScanner::Cr);
     Body &body = block.body.emplace();
     const QByteArrayView range = QByteArrayView(m_bytes).first(block.end);
     LineScanner scanner(range, block.begin);
     while (!scanner.atEnd()) {
         const LineSpan span = scanner.next();
-        body.lines.push_back(Line{m_bytes.sliced(span.begin, span.textEnd - span.begin),
-                                  LineEnd(span.endKind)});
+        body.lines.push_back(
+            Line {m_bytes.sliced(span.begin, span.textEnd - span.begin), LineEnd(span.endKind)});
     }
     indexKeys(body);
     return body;
@@ -523,8 +522,8 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
 
     // The line keeps the key as the file spells it; only what is new must be encoded.
     std::optional<QByteArray> keyBytes = index >= 0
-            ? parseKeyLine(body->lines[size_t(index)].text)->name.toByteArray()
-            : encode(keyName);
+        ? parseKeyLine(body->lines[size_t(index)].text)->name.toByteArray()
+        : encode(keyName);
     const std::optional<QByteArray> valueBytes = encode(oneLine(value));
     const std::optional<QByteArray> sectionBytes = block ? QByteArray() : encode(sectionName);
     if (!keyBytes || !valueBytes || !sectionBytes) {
@@ -567,13 +566,13 @@ void ProfileFile::appendKey(Block &block, const QByteArray &text)
         --last;
     if (body.lines[last].end == LineEnd::None)
         body.lines[last].end = newLineEnd();
-    const qsizetype index = qsizetype(last + 1);
-    body.lines.insert(body.lines.begin() + index, Line{text, newLineEnd()});
+    const qsizetype index = qsizetype(last) + 1;
+    body.lines.insert(body.lines.begin() + index, Line {text, newLineEnd()});
     for (qsizetype &keyIndex : body.keys) {
         if (keyIndex >= index)
             ++keyIndex;
     }
-    body.keys.insert(fold(decode(parseKeyLine(text)->name)), index);
+    body.keys.insert(foldedName(parseKeyLine(text)->name), index);
     noteEdited(block);
 }
 
@@ -581,7 +580,7 @@ void ProfileFile::appendSection(const QByteArray &header, const QByteArray &line
                                 const QString &name)
 {
     Block block;
-    block.body.emplace().lines.push_back(Line{header, newLineEnd()});
+    block.body.emplace().lines.push_back(Line {header, newLineEnd()});
     m_sections.insert(fold(name), qsizetype(m_blocks.size()));
     m_blocks.push_back(std::move(block));
     appendKey(m_blocks.back(), line);
@@ -650,7 +649,7 @@ void ProfileFile::convertToUtf8()
 {
     const QByteArray bytes = toBytes();
     m_bytes = bytes.first(m_textBegin)
-            + decodeWindows1252(QByteArrayView(bytes).sliced(m_textBegin)).toUtf8();
+        + decodeWindows1252(QByteArrayView(bytes).sliced(m_textBegin)).toUtf8();
     parse();
     m_modified = true;
 }

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -29,8 +28,9 @@ namespace quavelin {
 // - Lines before the first section, lines starting with ";", lines without "=" and lines with
 //   nothing before the "=" are not keys.
 // - Lines end in CR LF, LF or a lone CR.
-// - Text is UTF-8 when the file is valid UTF-8, else Windows-1252. A UTF-8 byte-order mark is
-//   skipped and kept.
+// - Text is UTF-8 when the file is valid UTF-8, else Windows-1252. A UTF-8 byte-order mark at
+//   the start is skipped (and kept) in either case. A plain ASCII file counts as UTF-8.
+// - Names a caller passes in lose their blanks too, and match as names in the file do.
 // - A missing file reads as empty.
 //
 // Writing changes only the lines it must; every other byte of the file stays as it was:

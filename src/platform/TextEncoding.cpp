@@ -1,7 +1,6 @@
 #include "platform/TextEncoding.h"
 
 #include <QStringDecoder>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -114,7 +113,8 @@ bool isValidUtf8(QByteArrayView bytes)
 QString decodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+                           QStringConverter::Flag::ConvertInitialBom
+                               | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Fonts.h"
 #include "platform/Platform.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
+#include "ui/HitArea.h"
 #include "ui/StringGrid.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quavelin {
@@ -105,7 +108,6 @@ public:
     int32_t InfoSettledWidth = 11;
     int DisplayLeft = 87; // 0 in the mini player
     int DisplayTop = 0; // 15 while the title bar shows
-    bool TitleMenuDown = false, TitleMinimizeDown = false, TitleCloseDown = false;
     bool ShowHint = true; // hints show while "Show infos" is checked
     bool SkinReloadPending = false;
     Bitmap AllImg{314, 91}; // the window's face
@@ -276,6 +278,38 @@ public:
     QString presetOpenFile;
     QString presetSaveFile;
 
+    // --- Skin pictures: the holders a skin loads into (the built-in skin fills them first) ---
+    Bitmap klad2{314, 91}; // main1.bmp: the window, every button up
+    Bitmap klad1{314, 91}; // main2.bmp: the window, every button down or lit
+    Bitmap titleim{140, 30}; // title.bmp: rows 0..14 normal, 15..29 held
+    Bitmap s1{16, 15}; // o.bmp: the held menu button
+    Bitmap s3{16, 15}; // minimize.bmp: the held minimize button
+    Bitmap s4{16, 15}; // x.bmp: the held close button
+    Bitmap DisImg{140, 25}; // display.bmp: the empty display
+    Bitmap StavImg{27, 10}; // state.bmp: idle, stopped, playing cells, 9 pixels apart
+    Bitmap RepImg{26, 12}; // repeat.bmp: repeat on, repeat off, 13 pixels apart
+    Bitmap alla{83, 70}; // auto.bmp: the twenty track-key labels as the panel lays them out
+    Bitmap Digits1{150, 23}; // digits1.bmp: large digits, 15 pixels apart
+    Bitmap Digits2{100, 15}; // digits2.bmp: small digits, 10 pixels apart
+    Bitmap tr1{35, 15}; // track1.bmp: the thumb, idle
+    Bitmap tr2{35, 15}; // track2.bmp: the thumb while held
+
+    // --- Skins (display/skins.cpp, display/builtinskin.cpp) ---
+    // A skin is a folder holding skin.ini; SelectSkin of one makes it the skin that the next
+    // Timer1 tick loads, and ignores a folder without skin.ini. LoadSkin (declared below) loads
+    // SkinDirectory's pictures over the current ones, file by file, and its colours.
+    // The built-in pictures into every holder; the constructor runs it, so that the window has
+    // a face before and without any skin folder.
+    void LoadBuiltinSkin();
+    // The main menu is about to open: the skin items of "&Skin selection" are made afresh from
+    // the skin folders in the Skins folder of every data folder.
+    void QvMainMenuPopup();
+    // A skin item: the skin of that name in the first data folder that holds one.
+    void SkinItemClick(const MenuItem &item);
+    // "Skin Browser": any folder the user picks.
+    void SelectSkinDirectory1Click();
+    std::vector<MenuItem *> SkinMenuItems; // the skin items made at the last popup
+
     // --- Drawing, skins, meters and volume: filled in by the display code ---
     void DrawStateIndicator();
     void DrawRepeatIndicator();
@@ -306,6 +340,144 @@ public:
     void ShowVolumeBars();
     void LoadLanguageFile(const QString &file);
     void FreeLanguageMenuItems();
+
+    // --- Meters and oscilloscope (display/meters.cpp) ---
+    // The mode setters store the value only: a mode change is followed by UpdateWaveInput, and
+    // the logarithmic flags and the peak speeds take effect with the next buffer.
+    void SetLevelMode1(int index);
+    void SetLevelMode2(int index);
+    void SetMainMode(int index);
+    void SetLogarithmic1(bool flag);
+    void SetLogarithmic2(bool flag);
+    // A full wave buffer draws the trace and the meters, then goes back into the queue. Byte 0
+    // is never read; a buffer of another size (one handed back by a reset) is dropped.
+    void OnWaveData(std::span<const uint8_t> recorded);
+    // Even heights 0..14; a change repaints the bars.
+    void SetBar1Height(int h);
+    void SetBar2Height(int h);
+    void DrawLevelBars();
+    // The needle at value v (0..129), in level mode 4 only.
+    void DrawAnalogMeter(int v);
+    // The needle meter's empty scale old2, from the display picture; at every skin load.
+    void BuildMeterFace();
+    // Peak speeds from the settings brought into 1..128: at 0 the held peak would never fall,
+    // below 0 it would climb.
+    void KeepPeakSpeedsInRange();
+    int16_t Level1 = 0; // the held linear peak of meter 1, 0..128
+    int16_t Level2 = 0;
+    int32_t Bar1Height = 0; // the drawn height of bar 1, even, 0..14
+    int32_t Bar2Height = 0;
+    Bitmap old2{32, 16}; // the needle meter's scale
+
+    // --- Volume (display/volume.cpp) ---
+    // One click step of 500 on the CD volume, both channels set from the right one.
+    void StepVolume(bool down);
+    // The volume buttons: a press (any button) starts the growing steps on VolumeTimer, the
+    // release stops them, and the click after a left press and release adds one step.
+    void minus1MouseDown(MouseButton button, int x, int y);
+    void minus1MouseUp(MouseButton button, int x, int y);
+    void minus1MouseMove(int x, int y);
+    void minus1Click();
+    void plus1MouseDown(MouseButton button, int x, int y);
+    void plus1MouseUp(MouseButton button, int x, int y);
+    void plus1MouseMove(int x, int y);
+    void plus1Click();
+    // A VolumeTimer tick while a volume button is held (HoldAction 0).
+    void RepeatVolumeStep();
+    int32_t VolumeStep = 500; // the step of the running auto-repeat
+    bool VolumeDown = false; // the held button lowers the volume
+
+    // --- Title bar, dragging and the mini player (display/window.cpp) ---
+    // Each Timer1 tick: the title bar shows while the cursor is over the top 16 rows of the
+    // display column, and hides when it has left, except during a drag.
+    void TitleHover();
+    // Paints the title bar when it shows (DisplayTop 15), with the held buttons over it.
+    void DrawTitleBar();
+    void SetTitlePressed(bool flag);
+    // The title strip TitImg, x and y in the strip's own coordinates: the menu button at x
+    // 0..15, the drag zone at 16..106, minimize at 107..122, close at 124..139. Left button only.
+    void TitImgMouseDown(MouseButton button, int x, int y);
+    void TitImgMouseMove(int x, int y);
+    void TitImgMouseUp(MouseButton button, int x, int y);
+    void TitImgDblClick();
+    // Where a dragged window goes: within SnapDistance of a screen edge it sticks to the edge.
+    // `proposed` is the new left (or top) edge relative to the screen's, `screen` and `window`
+    // the widths (or heights).
+    [[nodiscard]] static int SnapToEdge(int proposed, int screen, int window);
+    static constexpr int SnapDistance = 20;
+    bool TitlePressed = false; // the title bar shows its held row, during a drag
+    bool MenuButtonDown = false, MinimizeButtonDown = false, CloseButtonDown = false;
+    int16_t DragGrabX = 0, DragGrabY = 0; // where in the strip the drag took hold
+    int ClientWidth = 314; // 140 in the mini player; the height is 91 in both
+    // For the view: open the main menu with its top-left corner at this screen point.
+    std::function<void(QPoint)> PopupMainMenu;
+    // For the view: the window is now ClientWidth wide.
+    std::function<void()> SizeChanged;
+
+    // --- Buttons, hit areas and track keys (display/buttons.cpp, display/trackkeys.cpp) ---
+    // The window's hit areas in stacking order, topmost first, in window coordinates; the
+    // mouse reaches the form's handlers through HitRouter. Built once at construction and never
+    // resized, since the router keeps indices into it.
+    std::vector<HitArea> HitAreas;
+    HitAreaRouter HitRouter{HitAreas};
+    // Fills HitAreas from the window's table, in the full layout with no track key shown; the
+    // constructor runs it.
+    void BuildHitAreas();
+    // The area of that design name ("play1", "pk7", "TitImg"); null for an unknown name.
+    [[nodiscard]] HitArea *Area(QAnyStringView name);
+    // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
+    // the whole window.
+    void DrawTrackKeys();
+    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
+    // The press handlers of the buttons that only show themselves pressed.
+    void play1MouseDown(MouseButton button, int x, int y);
+    void stop1MouseDown(MouseButton button, int x, int y);
+    void next1MouseDown(MouseButton button, int x, int y);
+    void previous1MouseDown(MouseButton button, int x, int y);
+    // The twenty track keys share these; `name` is the key's, "pk1" .. "pk20".
+    void pkMouseDown(const QString &name, MouseButton button, int x, int y);
+    void pkMouseUp(const QString &name, MouseButton button, int x, int y);
+    void pkMouseMove(const QString &name, int x, int y);
+
+    // --- Display renderer (display/renderer.cpp, display/atlas.cpp) ---
+    // Every drawing operation paints AllImg by opaque copies from the skin pictures and the
+    // atlas, and ends with RefreshScreen when it changed anything.
+    // DgImage's cells from the current skin pictures; at every skin load, before any drawing.
+    void BuildGlyphAtlas();
+    // The whole face: klad2 shifted by 87 - DisplayLeft, the track bar, the display column.
+    void DrawWindow();
+    // The display, then the title bar, then the info bar.
+    void DrawDisplayColumn();
+    void DrawTrackBar();
+    // Tells the view that AllImg changed.
+    void RefreshScreen();
+    // The display's lower strip (140x11 under the title strip), x from its left end: left
+    // button over the digits (x 0..100) switches the time format; right button there cycles
+    // the main mode, right of them the first level mode.
+    void DispImgMouseDown(MouseButton button, int x, int y);
+    // The glyph atlas, 150x137: large digits over the background of each of their four places
+    // (rows 0..91), small digits over each of their three (x 0..99, rows 92..136), the repeat
+    // cells (100, 92) and (113, 92), the state cells for PlayState 0, 1, 2 at x 100, 109, 118
+    // of row 107, and the striped lit bars (100, 117) and (112, 117).
+    Bitmap DgImage{150, 137};
+
+    // --- Info bar (display/infobar.cpp) ---
+    // The strip under the display shows InfoText in the info font: centred, or while InfobarOn
+    // at InfoLeft, where the scroll tick slides a text to its centre or scrolls one wider than
+    // the strip back and forth.
+    void DrawInfoBar();
+    // ScrollTimer's tick: every InfobarResolution ms, 8 times that while a long text scrolls.
+    void ScrollTimerTimer();
+    // A click on the strip switches scrolling; a move over it brings the track line back.
+    void InfImgClick();
+    void InfImgMouseMove(int x, int y);
+    FontSpec InfoFont; // Arial, bold, 12 pixels
+    uint32_t InfoFontColor = 0xF8AC10; // 0xRRGGBB, the skin's "Infobar Font"
+    int32_t InfoLeft = 0; // the text's left end in the strip, negative while a long text scrolls
+    // The label's width: the text's width in the info font while InfobarOn (the label sizes
+    // itself to the text), else kept as it was.
+    int32_t InfoWidth = 0;
+    bool InfoScrollBack = false; // a long text is moving back to the right
 
     // --- Menus (menu.cpp) ---
     MenuItem QvMainMenu;

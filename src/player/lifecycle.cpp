@@ -23,6 +23,8 @@ const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 {
     BuildMainMenu();
+    BuildHitAreas();
+    LoadBuiltinSkin();
     CreateTimers();
     BindDeviceEvents();
 }
@@ -38,6 +40,8 @@ TQvMainForm::~TQvMainForm()
         m_platform.cd->OnNotify = nullptr;
         m_platform.cd->OnDeviceChange = nullptr;
     }
+    if (m_platform.waveIn)
+        m_platform.waveIn->OnData = nullptr;
 }
 
 void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)
@@ -66,9 +70,10 @@ void TQvMainForm::CreateTimers()
         timer->OnTimer = guard(std::move(handler));
         return timer;
     };
-    ScrollTimer = queued(35, [] { });
+    ScrollTimer = queued(35, [this] { ScrollTimerTimer(); });
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
     Timer1 = queued(150, [this] {
+        TitleHover();
         if (SkinReloadPending) {
             SkinReloadPending = false;
             LoadSkin();
@@ -80,6 +85,10 @@ void TQvMainForm::BindDeviceEvents()
 {
     m_platform.cd->OnNotify = guard([this] { MciNotify(); });
     m_platform.cd->OnDeviceChange = guard([this] { DeviceChange(); });
+    if (m_platform.waveIn)
+        m_platform.waveIn->OnData = [this](std::span<const uint8_t> recorded) {
+            Guarded([&] { OnWaveData(recorded); });
+        };
 }
 
 void TQvMainForm::Guarded(const std::function<void()> &handler)
@@ -171,7 +180,7 @@ void TQvMainForm::FormCreate()
     TrackBarPos = 0;
     DisplayLeft = 87;
     MouseHeld = false;
-    TitleMenuDown = TitleMinimizeDown = TitleCloseDown = false;
+    MenuButtonDown = MinimizeButtonDown = CloseButtonDown = false;
     InfoMode = 0;
     DiscUnread = true;
     LoopActive = false;
@@ -217,8 +226,12 @@ void TQvMainForm::FormCreate()
     FirstActivation = true;
     ReadSettings();
     LoadSkin();
-    if (!InfobarOn)
+    if (!InfobarOn) {
+        // The label stops sizing itself to the text and fills the strip.
+        InfoLeft = 0;
+        InfoWidth = 140;
         ScrollTimer->SetEnabled(false);
+    }
     CheckSettingRanges();
     DisplayTimer->SetInterval(DisplayResolution);
     SeekTimer->SetInterval(SeekingResolution);

@@ -65,6 +65,7 @@ void TQvMainForm::BuildMainMenu()
     Activate2->OnClick = guard([this] { Activate2Click(); });
     Deactivate1->OnClick = guard([this] { Deactivate1Click(); });
     Shuffle1->OnClick = guard([this] { Shuffle1Click(); });
+    SelectSkinDirectory1->OnClick = guard([this] { SelectSkinDirectory1Click(); });
     MiniPlayer1->OnClick = guard([this] { ToggleMiniPlayer(); });
     Exit1->OnClick = guard([this] { Exit1Click(); });
     New->OnClick = guard([this] { NewClick(); });

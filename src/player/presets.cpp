@@ -189,8 +189,10 @@ void TQvMainForm::VolumeTimerTimer()
         HoldStep = grownStep(HoldStep);
         stepPreset(*this, Nudge(HoldAction));
         break;
+    case 0:
+        RepeatVolumeStep();
+        break;
     default:
-        // FIXME: HoldAction 0, the volume buttons' growing steps, comes with the volume code.
         break;
     }
 }

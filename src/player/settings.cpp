@@ -137,6 +137,7 @@ void TQvMainForm::CheckSettingRanges()
     keepWithin<int32_t>(InfobarResolution, 1, 999, 50);
     keepWithin<int16_t>(SeekingResolution, 1, 999, 200);
     keepWithin<uint8_t>(TrackFormat, 1, 4, 1);
+    KeepPeakSpeedsInRange();
 }
 
 void TQvMainForm::Savesettings1Click()

@@ -4,24 +4,150 @@
 #include "views/MenuBuilder.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QImage>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace quavelin {
+
+namespace {
+
+constexpr int kFaceHeight = 91;
+
+// The tooltip's look: bold 12-pixel Arial, left-aligned, on light grey, at most 200 pixels wide,
+// with a shadow to the lower right; it opens below the pointer.
+constexpr QRgb kHintBackground = qRgb(223, 223, 223);
+constexpr QRgb kHintBorder = qRgb(128, 128, 128);
+constexpr QRgb kHintShadow = qRgb(96, 96, 96);
+constexpr int kHintMaxWidth = 200;
+constexpr int kHintPadX = 4, kHintPadY = 2;
+constexpr int kHintShadowSize = 2;
+const QPoint kHintOffset {0, 20};
+
+std::optional<MouseButton> buttonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+QFont hintFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    return font;
+}
+
+// `width` x `height` of `face` with every pixel repeated `scale` times each way.
+void scaleFace(const Bitmap &face, int width, int height, int scale, QImage &out)
+{
+    if (out.width() != width * scale || out.height() != height * scale)
+        out = QImage(width * scale, height * scale, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t *from = face.bits() + y * face.width();
+        auto *to = reinterpret_cast<uint32_t *>(out.scanLine(y * scale));
+        for (int x = 0; x < width; ++x)
+            std::fill_n(to + x * scale, scale, from[x]);
+        for (int r = 1; r < scale; ++r)
+            std::copy_n(to, width * scale,
+                        reinterpret_cast<uint32_t *>(out.scanLine(y * scale + r)));
+    }
+    out.setDevicePixelRatio(scale);
+}
+
+} // namespace
+
+// The tooltip window. Its shape leaves out the corners that the shadow does not cover, so that
+// no compositor is needed.
+class HintWindow : public QWidget
+{
+public:
+    explicit HintWindow(QWidget *owner)
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFont(hintFont());
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        const QFontMetrics metrics(font());
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, kHintMaxWidth - 2 * kHintPadX, 10000),
+                                                  int(Qt::AlignLeft | Qt::TextWordWrap), text);
+        m_box = QRect(0, 0, bounds.width() + 2 * kHintPadX, bounds.height() + 2 * kHintPadY);
+        resize(m_box.size() + QSize(kHintShadowSize, kHintShadowSize));
+        setMask(QRegion(m_box) + QRegion(m_box.translated(kHintShadowSize, kHintShadowSize)));
+        update();
+    }
+    [[nodiscard]] QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(m_box.translated(kHintShadowSize, kHintShadowSize), QColor(kHintShadow));
+        painter.fillRect(m_box, QColor(kHintBackground));
+        painter.setPen(QColor(kHintBorder));
+        painter.drawRect(m_box.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawText(m_box.adjusted(kHintPadX, kHintPadY, -kHintPadX, -kHintPadY),
+                         int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), m_text);
+    }
+
+private:
+    QString m_text;
+    QRect m_box;
+};
 
 MainWindow::MainWindow(TQvMainForm &form)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_form(form)
+    , m_hintWindow(new HintWindow(this))
 {
     setWindowTitle(QStringLiteral("Quavelin 2.12"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(m_form.AllImg.width(), m_form.AllImg.height());
+    // Moves without a button held reach the hit areas too: the info bar follows them.
+    setMouseTracking(true);
+    m_hintTimer.setSingleShot(true);
+    connect(&m_hintTimer, &QTimer::timeout, this, [this] { showPendingHint(); });
+
     m_form.AllImgChanged = [this] { update(); };
     m_form.PositionChanged = [this] { applyPosition(); };
+    m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
+    m_form.PopupMainMenu = [this](QPoint at) { openMainMenu(at); };
+    applySize();
     applyPosition();
+}
+
+MainWindow::~MainWindow()
+{
+    m_form.AllImgChanged = nullptr;
+    m_form.PositionChanged = nullptr;
+    m_form.SizeChanged = nullptr;
+    m_form.RequestClose = nullptr;
+    m_form.PopupMainMenu = nullptr;
+}
+
+int MainWindow::pictureScale() const
+{
+    return std::max(1, int(std::floor(devicePixelRatioF())));
 }
 
 void MainWindow::applyPosition()
@@ -30,25 +156,50 @@ void MainWindow::applyPosition()
         move(m_form.Left, m_form.Top);
 }
 
+void MainWindow::applySize()
+{
+    setFixedSize(m_form.ClientWidth, kFaceHeight);
+    update();
+}
+
+void MainWindow::openMainMenu(QPoint screenPos)
+{
+    auto *menu = new QMenu(this);
+    fillMenu(*menu, m_form.QvMainMenu);
+    // Gone once closed; the chosen entry has run by then.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(screenPos);
+}
+
 void MainWindow::paintEvent(QPaintEvent *)
 {
     const Bitmap &face = m_form.AllImg;
-    const QImage image(reinterpret_cast<const uchar *>(face.bits()), face.width(), face.height(),
-                       face.stride(), QImage::Format_RGB32);
+    const int width = std::min(m_form.ClientWidth, face.width());
+    const int height = std::min(kFaceHeight, face.height());
     QPainter painter(this);
-    // Whole pixels only: the picture is drawn with nearest-neighbour sampling.
+    // Whole pixels only: each picture pixel becomes a square of screen pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), image);
+    const int scale = pictureScale();
+    if (scale == 1) {
+        const QImage image(reinterpret_cast<const uchar *>(face.bits()), face.width(),
+                           face.height(), face.stride(), QImage::Format_RGB32);
+        painter.drawImage(QPoint(0, 0), image, QRect(0, 0, width, height));
+        return;
+    }
+    scaleFace(face, width, height, scale, m_scaled);
+    painter.drawImage(QPoint(0, 0), m_scaled);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     bool closes = false;
     m_form.Guarded([&] { closes = m_form.FormClose(); });
-    if (closes)
+    if (closes) {
+        m_hintWindow->hide();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)
@@ -65,11 +216,108 @@ void MainWindow::changeEvent(QEvent *event)
         m_form.Guarded([this] { m_form.FormActivate(); });
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+QPoint MainWindow::facePoint(const QMouseEvent *event) const
 {
-    QMenu menu(this);
-    fillMenu(menu, m_form.QvMainMenu);
-    menu.exec(event->globalPos());
+    // From the screen position and the window's place as the form knows it, so that a drag
+    // that has just moved the window measures from where the form put it.
+    const QPointF global = event->globalPosition();
+    return QPoint(int(std::floor(global.x())), int(std::floor(global.y())))
+        - QPoint(m_form.Left, m_form.Top);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    const std::optional<MouseButton> button = buttonOf(event->button());
+    if (!button)
+        return;
+    followHint(m_hints.cancelled());
+    const QPoint point = facePoint(event);
+    HitAreaRouter &router = m_form.HitRouter;
+    // A right click beside every control opens the main menu there.
+    if (*button == MouseButton::Right && !router.buttonHeld() && !router.areaAt(point)) {
+        openMainMenu(event->globalPosition().toPoint());
+        return;
+    }
+    router.press(*button, point);
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const std::optional<MouseButton> button = buttonOf(event->button());
+    if (!button)
+        return;
+    followHint(m_hints.cancelled());
+    m_form.HitRouter.doubleClick(*button, facePoint(event));
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = facePoint(event);
+    m_pointer = event->globalPosition().toPoint();
+    HitAreaRouter &router = m_form.HitRouter;
+    router.move(point);
+    if (router.buttonHeld())
+        return;
+    if (m_form.ShowHint)
+        followHint(m_hints.moved(router.areaAt(point)));
+    else if (m_hints.showing() || !m_pendingHint.isEmpty())
+        followHint(m_hints.cancelled());
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<MouseButton> button = buttonOf(event->button());
+    if (!button)
+        return;
+    m_form.HitRouter.release(*button, facePoint(event));
+}
+
+void MainWindow::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    followHint(m_hints.cancelled());
+}
+
+void MainWindow::followHint(const HintTracker::Request &request)
+{
+    if (request.hide) {
+        m_hintTimer.stop();
+        m_pendingHint.clear();
+        m_hintWindow->hide();
+    }
+    if (request.text.isEmpty())
+        return;
+    m_pendingHint = request.text;
+    m_hintTimer.start(request.delayMs);
+}
+
+void MainWindow::showPendingHint()
+{
+    if (m_pendingHint.isEmpty() || !m_form.ShowHint)
+        return;
+    m_hintWindow->setText(m_pendingHint);
+    m_pendingHint.clear();
+    QPoint at = m_pointer + kHintOffset;
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        at.setX(std::clamp(at.x(), area.left(),
+                           std::max(area.left(), area.right() - m_hintWindow->width())));
+        at.setY(std::clamp(at.y(), area.top(),
+                           std::max(area.top(), area.bottom() - m_hintWindow->height())));
+    }
+    m_hintWindow->move(at);
+    m_hintWindow->show();
+    m_hints.shown();
+}
+
+QString MainWindow::shownHint() const
+{
+    return m_hintWindow->isVisible() ? m_hintWindow->text() : QString();
+}
+
+QWidget *MainWindow::hintWindow() const
+{
+    return m_hintWindow;
 }
 
 } // namespace quavelin

@@ -1,30 +1,67 @@
 #pragma once
 
+#include "ui/HitArea.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 
 namespace quavelin {
 
 class TQvMainForm;
+class HintWindow;
 
 // The player's face on screen: a frameless window that shows the form's picture, sharp at any
-// integer scale, and hands the user's input to the form.
+// integer scale, and hands the user's mouse to the form's hit areas in the picture's own
+// coordinates (314 x 91, or 140 x 91 in the mini player) whatever the scale.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainWindow(TQvMainForm &form);
+    ~MainWindow() override;
+
+    // The whole factor the picture is drawn at: the screen's device pixel ratio rounded down,
+    // at least 1. The window's logical size does not change with it.
+    [[nodiscard]] int pictureScale() const;
+    // Opens the main menu with its top-left corner at a screen point; it closes by itself.
+    void openMainMenu(QPoint screenPos);
+
+    // The tooltip: the text it shows (empty while hidden), the one it waits to show and the
+    // timer that waits.
+    [[nodiscard]] QString shownHint() const;
+    [[nodiscard]] QString pendingHint() const { return m_pendingHint; }
+    [[nodiscard]] const QTimer &hintTimer() const { return m_hintTimer; }
+    [[nodiscard]] QWidget *hintWindow() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void applyPosition();
+    void applySize();
+    // The event's point in the picture's coordinates.
+    [[nodiscard]] QPoint facePoint(const QMouseEvent *event) const;
+    void followHint(const HintTracker::Request &request);
+    void showPendingHint();
 
     TQvMainForm &m_form;
+    QImage m_scaled; // the picture at pictureScale(), when that is above 1
+    HintTracker m_hints;
+    QTimer m_hintTimer;
+    QString m_pendingHint;
+    QPoint m_pointer; // the pointer's last screen position, where the tooltip opens
+    HintWindow *m_hintWindow = nullptr; // owned as a child window
 };
 
 } // namespace quavelin

@@ -6,12 +6,12 @@
 //   clang++ -std=c++20 -fPIC -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
 //       $(pkg-config --cflags Qt6Core) tests/fuzz/profile_file_fuzz.cpp \
 //       src/platform/ProfileFile.cpp src/platform/TextEncoding.cpp $(pkg-config --libs Qt6Core)
-//   ./a.out -max_len=4096 tests/platform/data
+//   mkdir -p /tmp/ini-corpus && ./a.out -max_len=4096 /tmp/ini-corpus tests/platform/data
+//   (libFuzzer adds new inputs to the first folder: keep it out of the tree)
 
 #include "platform/ProfileFile.h"
 
 #include <QHash>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString any = QString::fromUtf8(bytes.sliced(qsizetype(size / 2)));
     file.writeString(section, key, any);
     checkAgreesWithRereading(file);
-    file.writeString(section, key + u'2', QString::fromUtf16(reinterpret_cast<const char16_t *>(
-                                                                     bytes.constData()),
-                                                             qsizetype(size / 2)));
+    file.writeString(section, key + u'2',
+                     QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
+                                        qsizetype(size / 2)));
     checkAgreesWithRereading(file);
 
     switch (data[2] % 3) {

@@ -4,11 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -54,8 +52,8 @@ TEST(ProfileFileReading, FollowsThePrivateProfileRules)
         {"first of two keys wins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
         {"first of two sections wins", "[A]\nk=1\n[a]\nk=2\n", "a", "k", "1"},
         {"second same-named section is never read", "[A]\nk=1\n[a]\nj=2\n", "A", "j", missing},
-        {"blanks around names and value dropped", "[ \tA\t ]\n \t key \t=\t value \t\n", "A",
-         "key", "value"},
+        {"blanks around names and value dropped", "[ \tA\t ]\n \t key \t=\t value \t\n", "A", "key",
+         "value"},
         {"blanks inside value kept", "[A]\nk= a \t b \n", "A", "k", "a \t b"},
         {"requested names lose their blanks", "[A]\nkey=v\n", " A\t", "\tkey ", "v"},
         {"double quotes dropped", "[A]\nk=\"  quoted  \"\n", "A", "k", "  quoted  "},
@@ -80,6 +78,9 @@ TEST(ProfileFileReading, FollowsThePrivateProfileRules)
         {"name runs to the last bracket", "[a]b]\nk=v\n", "a]b", "k", "v"},
         {"bracket without its pair is no section", "[A]\n[B\nk=v\n", "A", "k", "v"},
         {"indented section line", "  [A]\nk=v\n", "A", "k", "v"},
+        {"indented section line after a lone cr", "[A]\rk=1\r \t[B]\rj=2", "B", "j", "2"},
+        {"bracket inside a line starts no section", "[A]\nk=[B]\nx [C]\nj=1\n", "A", "j", "1"},
+        {"section line right after the byte-order mark", "\xEF\xBB\xBF [A]\nk=v", "A", "k", "v"},
         {"empty section name", "[]\nk=v\n", "", "k", "v"},
         {"keys stop at the next section", "[A]\n[B]\nk=v\n", "A", "k", missing},
         {"byte-order mark skipped", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
@@ -87,7 +88,8 @@ TEST(ProfileFileReading, FollowsThePrivateProfileRules)
          "\xEF\xBB\xBFk", utf8("\xEF\xBB\xBFv")},
         {"windows-1252 decoded", "[A]\nk=Caf\xE9 \x80\n", "A", "k", "Caf\xC3\xA9 \xE2\x82\xAC"},
         {"utf-8 decoded", "[A]\nk=Caf\xC3\xA9\n", "A", "k", "Caf\xC3\xA9"},
-        {"nul byte is ordinary", QByteArray("[A]\nk=a\0b\n", 10), "A", "k", QString::fromUtf8("a\0b", 3)},
+        {"nul byte is ordinary", QByteArray("[A]\nk=a\0b\n", 10), "A", "k",
+         QString::fromUtf8("a\0b", 3)},
         {"empty file", "", "A", "k", missing},
     };
     for (const Case &c : cases) {
@@ -101,7 +103,7 @@ TEST(ProfileFileReading, IntegersAsThePrivateProfileFunctionsReadThem)
     struct Case
     {
         const char *name;
-        QByteArray value; // nullptr-like "<none>" for a missing key
+        QByteArray value; // "<none>" for a missing key
         int expected;
     };
     constexpr int defaultValue = 7;
@@ -126,7 +128,7 @@ TEST(ProfileFileReading, IntegersAsThePrivateProfileFunctionsReadThem)
         const ProfileFile file = ProfileFile::fromBytes("[A]\n" + line);
         EXPECT_EQ(file.readInteger(QStringLiteral("A"), QStringLiteral("k"), defaultValue),
                   c.expected)
-                << c.name;
+            << c.name;
     }
 }
 
@@ -144,8 +146,7 @@ TEST(ProfileFileReading, ValuesAreCutAt2047Characters)
         {"exactly the limit", x2047, x2047},
         {"longer", QString(3000, u'x'), x2047},
         {"quotes dropped before cutting", u'"' + x2047 + u'"', x2047},
-        {"a surrogate pair is not split", QString(2046, u'x') + smile + u'y',
-         QString(2046, u'x')},
+        {"a surrogate pair is not split", QString(2046, u'x') + smile + u'y', QString(2046, u'x')},
     };
     for (const Case &c : cases) {
         const ProfileFile file = ProfileFile::fromBytes("[A]\nk=" + c.value.toUtf8() + "\n");
@@ -234,66 +235,114 @@ TEST(ProfileFileWriting, ChangesOnlyTheLinesItMust)
          "[Disc]\r\n  ARTIST = old \r\ntitle=t\r\n",
          {{Op::Write, "disc", "artist", "new"}},
          "[Disc]\r\nARTIST=new\r\ntitle=t\r\n"},
-        {"replaces the first of two same-named keys", "[A]\nk=1\nK=2\n",
-         {{Op::Write, "A", "k", "3"}}, "[A]\nk=3\nK=2\n"},
-        {"writes into the first of two same-named sections", "[A]\nk=1\n[a]\nk=2\n",
-         {{Op::Write, "a", "k", "3"}}, "[A]\nk=3\n[a]\nk=2\n"},
-        {"appends after the section's last non-blank line", "[A]\nk=1\n; end\n\n\t\n[B]\nj=2\n",
-         {{Op::Write, "A", "New", "3"}}, "[A]\nk=1\n; end\nNew=3\n\n\t\n[B]\nj=2\n"},
-        {"appends right after a section line", "[A]\n\n[B]\nj=2\n", {{Op::Write, "A", "k", "1"}},
+        {"replaces the first of two same-named keys",
+         "[A]\nk=1\nK=2\n",
+         {{Op::Write, "A", "k", "3"}},
+         "[A]\nk=3\nK=2\n"},
+        {"writes into the first of two same-named sections",
+         "[A]\nk=1\n[a]\nk=2\n",
+         {{Op::Write, "a", "k", "3"}},
+         "[A]\nk=3\n[a]\nk=2\n"},
+        {"appends after the section's last non-blank line",
+         "[A]\nk=1\n; end\n\n\t\n[B]\nj=2\n",
+         {{Op::Write, "A", "New", "3"}},
+         "[A]\nk=1\n; end\nNew=3\n\n\t\n[B]\nj=2\n"},
+        {"appends right after a section line",
+         "[A]\n\n[B]\nj=2\n",
+         {{Op::Write, "A", "k", "1"}},
          "[A]\nk=1\n\n[B]\nj=2\n"},
-        {"appends keys in the order written", "[A]\n",
-         {{Op::Write, "A", "b", "1"}, {Op::Write, "A", "a", "2"}}, "[A]\nb=1\na=2\n"},
-        {"appends a new section at the end", "[A]\nk=1\n\n", {{Op::Write, "Disc 2", "k", "2"}},
+        {"appends keys in the order written",
+         "[A]\n",
+         {{Op::Write, "A", "b", "1"}, {Op::Write, "A", "a", "2"}},
+         "[A]\nb=1\na=2\n"},
+        {"appends a new section at the end",
+         "[A]\nk=1\n\n",
+         {{Op::Write, "Disc 2", "k", "2"}},
          "[A]\nk=1\n\n[Disc 2]\nk=2\n"},
-        {"ends the last line before a new section", "[A]\nk=1", {{Op::Write, "B", "k", "2"}},
+        {"ends the last line before a new section",
+         "[A]\nk=1",
+         {{Op::Write, "B", "k", "2"}},
          "[A]\nk=1\n[B]\nk=2\n"},
-        {"ends the last line before a new key", "[A]\nk=1", {{Op::Write, "A", "j", "2"}},
+        {"ends the last line before a new key",
+         "[A]\nk=1",
+         {{Op::Write, "A", "j", "2"}},
          "[A]\nk=1\nj=2\n"},
-        {"ends a last section line before a new key", "[A]", {{Op::Write, "A", "j", "2"}},
+        {"ends a last section line before a new key",
+         "[A]",
+         {{Op::Write, "A", "j", "2"}},
          "[A]\nj=2\n"},
-        {"keeps a missing final line end on a replaced line", "[A]\nk=1",
-         {{Op::Write, "A", "k", "2"}}, "[A]\nk=2"},
-        {"keeps lines before the first section", "junk\nk=1\n[A]\n", {{Op::Write, "A", "k", "2"}},
+        {"keeps a missing final line end on a replaced line",
+         "[A]\nk=1",
+         {{Op::Write, "A", "k", "2"}},
+         "[A]\nk=2"},
+        {"keeps lines before the first section",
+         "junk\nk=1\n[A]\n",
+         {{Op::Write, "A", "k", "2"}},
          "junk\nk=1\n[A]\nk=2\n"},
         {"keeps every untouched byte",
          "; top\r\n  [A]  ; c\r\n\tk\t=\t1\t\r\nother =  x \r\n[B]\nj=\"2\"\n",
          {{Op::Write, "A", "k", "9"}},
          "; top\r\n  [A]  ; c\r\nk=9\r\nother =  x \r\n[B]\nj=\"2\"\n"},
-        {"new lines take the crlf of a crlf file", "[A]\r\nk=1\r\n",
+        {"new lines take the crlf of a crlf file",
+         "[A]\r\nk=1\r\n",
          {{Op::Write, "A", "j", "2"}, {Op::Write, "B", "x", "3"}},
          "[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=3\r\n"},
-        {"new lines take the line end most lines have", "[A]\nk=1\r\nm=2\r\n",
-         {{Op::Write, "A", "j", "3"}}, "[A]\nk=1\r\nm=2\r\nj=3\r\n"},
-        {"new lines take lf when most lines have it", "[A]\nk=1\nm=2\r\n",
-         {{Op::Write, "A", "j", "3"}}, "[A]\nk=1\nm=2\r\nj=3\n"},
-        {"new lines take the cr of a cr file", "[A]\rk=1\r", {{Op::Write, "A", "j", "2"}},
+        {"new lines take the line end most lines have",
+         "[A]\nk=1\r\nm=2\r\n",
+         {{Op::Write, "A", "j", "3"}},
+         "[A]\nk=1\r\nm=2\r\nj=3\r\n"},
+        {"new lines take lf when most lines have it",
+         "[A]\nk=1\nm=2\r\n",
+         {{Op::Write, "A", "j", "3"}},
+         "[A]\nk=1\nm=2\r\nj=3\n"},
+        {"new lines take the cr of a cr file",
+         "[A]\rk=1\r",
+         {{Op::Write, "A", "j", "2"}},
          "[A]\rk=1\rj=2\r"},
         {"an empty file gets lf lines", "", {{Op::Write, "A", "k", "v"}}, "[A]\nk=v\n"},
-        {"a byte-order mark stays first", "\xEF\xBB\xBF", {{Op::Write, "A", "k", "v"}},
+        {"a byte-order mark stays first",
+         "\xEF\xBB\xBF",
+         {{Op::Write, "A", "k", "v"}},
          "\xEF\xBB\xBF[A]\nk=v\n"},
-        {"line breaks in a value become spaces", "[A]\n", {{Op::Write, "A", "k", "a\r\nb\nc"}},
+        {"line breaks in a value become spaces",
+         "[A]\n",
+         {{Op::Write, "A", "k", "a\r\nb\nc"}},
          "[A]\nk=a  b c\n"},
-        {"line breaks in names become spaces", "",
-         {{Op::Write, "A\nB", "k\r", "v"}}, "[A B]\nk=v\n"},
+        {"line breaks in names become spaces",
+         "",
+         {{Op::Write, "A\nB", "k\r", "v"}},
+         "[A B]\nk=v\n"},
         {"names lose their blanks", "", {{Op::Write, " A\t", "\tk ", " v"}}, "[A]\nk= v\n"},
-        {"a write that reads the same leaves the line", "[A]\nk = \"v\"\n",
-         {{Op::Write, "A", "K", "v"}}, "[A]\nk = \"v\"\n"},
-        {"keys that cannot be read back are not written", "[A]\n",
+        {"a write that reads the same leaves the line",
+         "[A]\nk = \"v\"\n",
+         {{Op::Write, "A", "K", "v"}},
+         "[A]\nk = \"v\"\n"},
+        {"keys that cannot be read back are not written",
+         "[A]\n",
          {{Op::Write, "A", "", "1"},
           {Op::Write, "A", "a=b", "2"},
           {Op::Write, "A", ";c", "3"},
           {Op::Write, "A", "[x]", "4"}},
          "[A]\n"},
-        {"deleting a key removes every line of it", "[A]\nk=1\nj=2\nK=3\n[B]\nk=4\n",
-         {{Op::Delete, "a", "k"}}, "[A]\nj=2\n[B]\nk=4\n"},
-        {"deleting a missing key changes nothing", "[A]\nk=1\n",
-         {{Op::Delete, "A", "j"}, {Op::Delete, "B", "k"}}, "[A]\nk=1\n"},
+        {"deleting a key removes every line of it",
+         "[A]\nk=1\nj=2\nK=3\n[B]\nk=4\n",
+         {{Op::Delete, "a", "k"}},
+         "[A]\nj=2\n[B]\nk=4\n"},
+        {"deleting a missing key changes nothing",
+         "[A]\nk=1\n",
+         {{Op::Delete, "A", "j"}, {Op::Delete, "B", "k"}},
+         "[A]\nk=1\n"},
         {"erasing a section removes every section of the name",
-         "x=0\n[A]\nk=1\n\n[B]\nj=2\n[a]\nk=3\n", {{Op::Erase, "A"}}, "x=0\n[B]\nj=2\n"},
-        {"a section written after erasing goes to the end", "[A]\nk=1\n[B]\nj=2\n",
-         {{Op::Erase, "A"}, {Op::Write, "A", "k", "5"}}, "[B]\nj=2\n[A]\nk=5\n"},
-        {"erasing a missing section changes nothing", "[A]\nk=1\n", {{Op::Erase, "B"}},
+         "x=0\n[A]\nk=1\n\n[B]\nj=2\n[a]\nk=3\n",
+         {{Op::Erase, "A"}},
+         "x=0\n[B]\nj=2\n"},
+        {"a section written after erasing goes to the end",
+         "[A]\nk=1\n[B]\nj=2\n",
+         {{Op::Erase, "A"}, {Op::Write, "A", "k", "5"}},
+         "[B]\nj=2\n[A]\nk=5\n"},
+        {"erasing a missing section changes nothing",
+         "[A]\nk=1\n",
+         {{Op::Erase, "B"}},
          "[A]\nk=1\n"},
     };
     for (const EditCase &c : cases)
@@ -306,8 +355,10 @@ TEST(ProfileFileWriting, ReadsSeeTheWrites)
     file.writeString(QStringLiteral("DISC"), QStringLiteral("Artist"), QStringLiteral("new"));
     file.writeString(QStringLiteral("disc"), QStringLiteral("title"), QStringLiteral("T"));
     file.writeInteger(QStringLiteral("Other"), QStringLiteral("numtracks"), -12);
-    EXPECT_EQ(file.readString(QStringLiteral("disc"), QStringLiteral("artist")), QStringLiteral("new"));
-    EXPECT_EQ(file.readString(QStringLiteral("disc"), QStringLiteral("TITLE")), QStringLiteral("T"));
+    EXPECT_EQ(file.readString(QStringLiteral("disc"), QStringLiteral("artist")),
+              QStringLiteral("new"));
+    EXPECT_EQ(file.readString(QStringLiteral("disc"), QStringLiteral("TITLE")),
+              QStringLiteral("T"));
     EXPECT_EQ(file.readInteger(QStringLiteral("other"), QStringLiteral("NumTracks")), -12);
     EXPECT_EQ(file.keys(QStringLiteral("Disc")), QStringList({"artist", "title"}));
     EXPECT_EQ(file.sectionNames(), QStringList({"Disc", "Other"}));
@@ -341,24 +392,37 @@ TEST(ProfileFileEncoding, FileTurnsUtf8WhenWindows1252CannotKeepIt)
         QByteArray after;
     };
     const Case cases[] = {
-        {"value", "[Disc]\r\ntitle=Caf\xE9\r\n; \x80\x81\r\n",
+        {"value",
+         "[Disc]\r\ntitle=Caf\xE9\r\n; \x80\x81\r\n",
          {Op::Write, "Disc", "artist", "\xE6\x97\xA5\xE6\x9C\xAC"},
          "[Disc]\r\ntitle=Caf\xC3\xA9\r\n; \xE2\x82\xAC\xC2\x81\r\n"
          "artist=\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
-        {"replaced value", "[A]\nk=\xE9\nj=\xFF\n", {Op::Write, "A", "k", "\xE6\x97\xA5"},
+        {"replaced value",
+         "[A]\nk=\xE9\nj=\xFF\n",
+         {Op::Write, "A", "k", "\xE6\x97\xA5"},
          "[A]\nk=\xE6\x97\xA5\nj=\xC3\xBF\n"},
-        {"new section", "[A]\nk=\xE9\n", {Op::Write, "\xE6\x97\xA5", "k", "v"},
+        {"new section",
+         "[A]\nk=\xE9\n",
+         {Op::Write, "\xE6\x97\xA5", "k", "v"},
          "[A]\nk=\xC3\xA9\n[\xE6\x97\xA5]\nk=v\n"},
-        {"byte-order mark kept", "\xEF\xBB\xBF[A]\nk=\xE9\n", {Op::Write, "A", "j", "\xCE\xA9"},
+        {"byte-order mark kept",
+         "\xEF\xBB\xBF[A]\nk=\xE9\n",
+         {Op::Write, "A", "j", "\xCE\xA9"},
          "\xEF\xBB\xBF[A]\nk=\xC3\xA9\nj=\xCE\xA9\n"},
         // Without its last non-UTF-8 byte the file would read as UTF-8 next time, and "Ã©"
         // would turn into "é".
-        {"last byte that was not utf-8 replaced", "[A]\nk=\xE9\nj=\xC3\xA9\n",
-         {Op::Write, "A", "k", "e"}, "[A]\nk=e\nj=\xC3\x83\xC2\xA9\n"},
-        {"last key that was not utf-8 deleted", "[A]\nk=\xE9\nj=\xC3\xA9\n", {Op::Delete, "A", "k"},
+        {"last byte that was not utf-8 replaced",
+         "[A]\nk=\xE9\nj=\xC3\xA9\n",
+         {Op::Write, "A", "k", "e"},
+         "[A]\nk=e\nj=\xC3\x83\xC2\xA9\n"},
+        {"last key that was not utf-8 deleted",
+         "[A]\nk=\xE9\nj=\xC3\xA9\n",
+         {Op::Delete, "A", "k"},
          "[A]\nj=\xC3\x83\xC2\xA9\n"},
-        {"last section that was not utf-8 erased", "[A]\nk=\xE9\n[B]\nj=\xC3\xA9\n",
-         {Op::Erase, "a"}, "[B]\nj=\xC3\x83\xC2\xA9\n"},
+        {"last section that was not utf-8 erased",
+         "[A]\nk=\xE9\n[B]\nj=\xC3\xA9\n",
+         {Op::Erase, "a"},
+         "[B]\nj=\xC3\x83\xC2\xA9\n"},
     };
     for (const Case &c : cases) {
         ProfileFile file = ProfileFile::fromBytes(c.before);
@@ -383,7 +447,7 @@ TEST(ProfileFileEncoding, Utf8AndNewFilesTakeUtf8)
 QString dataFile(const char *name)
 {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/")
-            + QString::fromUtf8(name);
+        + QString::fromUtf8(name);
 }
 
 TEST(ProfileFileRegression, SampleFilesReadAsExpected)
@@ -416,7 +480,7 @@ TEST(ProfileFileRegression, SampleFilesReadAsExpected)
         const ProfileFile file = ProfileFile::open(dataFile(c.file));
         ASSERT_TRUE(file.errorString().isEmpty()) << c.file;
         EXPECT_EQ(file.readString(utf8(c.section), utf8(c.key), missing), c.expected)
-                << c.file << " " << c.section << " " << c.key;
+            << c.file << " " << c.section << " " << c.key;
     }
 }
 
@@ -430,15 +494,23 @@ TEST(ProfileFileRegression, SampleFilesChangeOnlyTheWrittenLines)
         QByteArray newLine;
     };
     const Case cases[] = {
-        {"windows1252-crlf.ini", {Op::Write, "075bcd15", "TITLE", "Zw\xC3\xB6lf"}, "title=Dix",
+        {"windows1252-crlf.ini",
+         {Op::Write, "075bcd15", "TITLE", "Zw\xC3\xB6lf"},
+         "title=Dix",
          "title=Zw\xF6lf"},
-        {"windows1252-crlf.ini", {Op::Write, "00A1B2C3", "numplay", "0"}, "1=Nordlicht\r\n",
+        {"windows1252-crlf.ini",
+         {Op::Write, "00A1B2C3", "numplay", "0"},
+         "1=Nordlicht\r\n",
          "1=Nordlicht\r\nnumplay=0\r\n"},
         {"odd-lines.ini", {Op::Write, "second", "last", "x"}, "last=no line end", "last=x"},
-        {"odd-lines.ini", {Op::Write, "FIRST", "new", "1"}, "lone=cr line\r",
+        {"odd-lines.ini",
+         {Op::Write, "FIRST", "new", "1"},
+         "lone=cr line\r",
          "lone=cr line\rnew=1\n"},
-        {"odd-lines.ini", {Op::Write, "first", "KEY ONE", "v"},
-         "\tKey One\t=\t\"quoted value\"  \r\n", "Key One=v\r\n"},
+        {"odd-lines.ini",
+         {Op::Write, "first", "KEY ONE", "v"},
+         "\tKey One\t=\t\"quoted value\"  \r\n",
+         "Key One=v\r\n"},
     };
     for (const Case &c : cases) {
         const QByteArray before = readAll(dataFile(c.file));
@@ -465,7 +537,10 @@ TEST(ProfileFileRegression, DataFilesKeepThePromises)
         EXPECT_EQ(file.toBytes(), before) << qPrintable(name);
         for (const QString &section : file.sectionNames()) {
             const QStringList keys = file.keys(section);
-            const QString key = keys.isEmpty() ? QStringLiteral("new") : keys.first();
+            // A key starting with "[" is read but never written.
+            const QString key = keys.isEmpty() || keys.first().startsWith(u'[')
+                ? QStringLiteral("new")
+                : keys.first();
             file.writeString(section, key, QStringLiteral("written"));
             EXPECT_EQ(file.readString(section, key), QStringLiteral("written")) << qPrintable(name);
         }
@@ -569,7 +644,7 @@ public:
     [[nodiscard]] bool ok() const { return m_ok; }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
@@ -596,7 +671,7 @@ TEST_F(ProfileFileOnDisk, FailedSaveLeavesTheOldFile)
         EXPECT_EQ(readAll(path), before) << discs;
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList({"cdplayer.ini"}))
-                << "no temporary file left behind";
+            << "no temporary file left behind";
 
         // The changes are still there for another try.
         ASSERT_TRUE(file.save()) << qPrintable(file.errorString());

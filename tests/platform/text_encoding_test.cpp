@@ -86,8 +86,14 @@ TEST(Utf8, ValidityFollowsTheStrictRules)
         {"cut short by ascii", "\xE6\x97x", false},
         // Past the eight-byte steps over ASCII: the check must still look at every byte.
         {"bad byte after a long ascii run", "0123456789abcdefgh\xE9", false},
-        {"bad byte inside the ascii run", "0123\x80" "56789abcdefgh", false},
-        {"good sequence across a word boundary", "0123456\xC3\xA9" "9abcdefgh", true},
+        {"bad byte inside the ascii run",
+         "0123\x80"
+         "56789abcdefgh",
+         false},
+        {"good sequence across a word boundary",
+         "0123456\xC3\xA9"
+         "9abcdefgh",
+         true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
@@ -115,12 +121,17 @@ TEST(TextDecoding, ValidUtf8IsUtf8AndTheRestWindows1252)
         {"utf8", "Caf\xC3\xA9", QString::fromUtf8("Café"), Encoding::Utf8},
         {"ascii is utf8", "Cafe", QStringLiteral("Cafe"), Encoding::Utf8},
         {"windows-1252", "Caf\xE9 \x80", QString::fromUtf8("Café €"), Encoding::Windows1252},
-        {"bom skipped", "\xEF\xBB\xBF" "Caf\xC3\xA9", QString::fromUtf8("Café"), Encoding::Utf8},
-        {"bom skipped before windows-1252", "\xEF\xBB\xBF" "Caf\xE9", QString::fromUtf8("Café"),
-         Encoding::Windows1252},
+        {"bom skipped",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9",
+         QString::fromUtf8("Café"), Encoding::Utf8},
+        {"bom skipped before windows-1252",
+         "\xEF\xBB\xBF"
+         "Caf\xE9",
+         QString::fromUtf8("Café"), Encoding::Windows1252},
         {"utf8 that looks like windows-1252", "\xC3\xA9", QString::fromUtf8("é"), Encoding::Utf8},
-        {"only the first bom skipped", "\xEF\xBB\xBF\xEF\xBB\xBFx", QChar(0xFEFF) + QStringLiteral("x"),
-         Encoding::Utf8},
+        {"only the first bom skipped", "\xEF\xBB\xBF\xEF\xBB\xBFx",
+         QChar(0xFEFF) + QStringLiteral("x"), Encoding::Utf8},
     };
     for (const Case &c : cases) {
         Encoding detected = c.encoding == Encoding::Utf8 ? Encoding::Windows1252 : Encoding::Utf8;

@@ -4,6 +4,8 @@
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
+#include "platform/sim/FakeFonts.h"
+#include "platform/sim/FakeImages.h"
 #include "platform/sim/FakeMainThread.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
@@ -39,6 +41,8 @@ protected:
         platform.clock = &clock;
         platform.timers = &timers;
         platform.mainThread = &mainThread;
+        platform.fonts = &fonts;
+        platform.images = &images;
     }
 
     // Stored settings, as a previous run would have left them.
@@ -102,6 +106,8 @@ protected:
     sim::FakeDesktop desktop;
     sim::FakeClock clock;
     sim::ManualTimers timers;
+    sim::FakeFonts fonts;
+    sim::FakeImages images;
     Platform platform;
 
     std::unique_ptr<TQvMainForm> form;

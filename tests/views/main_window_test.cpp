@@ -1,10 +1,13 @@
 #include "player/player_fixture.h"
-
+#include "qt/EventLoopSpin.h"
 #include "views/MainWindow.h"
 #include "views/MenuBuilder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <cmath>
 
 namespace quavelin::test {
 namespace {
@@ -29,6 +32,7 @@ TEST_F(MainWindowView, ShowsTheFormsPictureAtTheStoredPlace)
     EXPECT_EQ(window->pos(), QPoint(40, 30));
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
 
+    form->AllImg.fill(form->AllImg.rect(), 0xFF000000);
     form->AllImg.setPixel(10, 5, 0xFFFF8000);
     form->AllImg.setPixel(313, 90, 0xFF0000FF);
     const QImage shown = window->grab().toImage();
@@ -86,6 +90,214 @@ TEST_F(MainWindowView, TheMenuShowsTheModelsAndItsEntriesReachTheForm)
     ASSERT_NE(deactivate, nullptr);
     EXPECT_FALSE(deactivate->isEnabled());
     EXPECT_EQ(menu.actions().last()->text(), "E&xit Quavelin\tCtrl+X");
+}
+
+// The window shown, with every hit area's handlers replaced by a log of what reached them.
+class MainWindowMouse : public MainWindowView
+{
+protected:
+    MainWindowMouse()
+    {
+        window->show();
+        for (HitArea &area : form->HitAreas) {
+            area.OnMouseDown = [this, name = area.Name](MouseButton, int x, int y) {
+                log << QStringLiteral("%1 down %2,%3").arg(name).arg(x).arg(y);
+            };
+            area.OnMouseUp = [this, name = area.Name](MouseButton, int x, int y) {
+                log << QStringLiteral("%1 up %2,%3").arg(name).arg(x).arg(y);
+            };
+            area.OnDblClick = [this, name = area.Name] { log << name + QStringLiteral(" dbl"); };
+        }
+    }
+    ~MainWindowMouse() override
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // A mouse event at a point of the window, in its logical coordinates.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, at, QPointF(window->pos()) + at, button,
+                          type == QEvent::MouseMove ? Qt::NoButton : held, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        send(QEvent::MouseButtonPress, at, button);
+        send(QEvent::MouseButtonRelease, at, button);
+    }
+
+    QStringList log;
+};
+
+TEST_F(MainWindowMouse, ThePictureIsScaledByWholePixelsAndClicksUseItsOwnCoordinates)
+{
+    // The test runs at the scale the environment gives: 1, and 2 under QT_SCALE_FACTOR=2.
+    const qreal ratio = window->devicePixelRatioF();
+    const int scale = window->pictureScale();
+    EXPECT_EQ(scale, std::max(1, int(std::floor(ratio))));
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
+        EXPECT_EQ(scale, 2);
+    EXPECT_EQ(window->size(), QSize(314, 91));
+
+    form->AllImg.fill(form->AllImg.rect(), 0xFF000000);
+    form->AllImg.setPixel(150, 60, 0xFFFF8000);
+    form->AllImg.setPixel(313, 90, 0xFF0000FF);
+    const QImage shown = window->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(314, 91) * scale);
+    for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) {
+            EXPECT_EQ(shown.pixel(150 * scale + dx, 60 * scale + dy), 0xFFFF8000);
+            EXPECT_EQ(shown.pixel(313 * scale + dx, 90 * scale + dy), 0xFF0000FF);
+        }
+    EXPECT_EQ(shown.pixel(151 * scale, 60 * scale), 0xFF000000);
+    EXPECT_EQ(shown.pixel(150 * scale - 1, 60 * scale), 0xFF000000);
+
+    struct Case
+    {
+        const char *name;
+        QPoint point;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"play", {150, 60}, {"play1 down 13,3", "play1 up 13,3"}},
+        {"volume up over volume down", {268, 80}, {"plus1 down 0,6", "plus1 up 0,6"}},
+        {"the preset panel's corner", {0, 0}, {"press down 0,0", "press up 0,0"}},
+        {"the title strip", {87, 15}, {"TitImg down 0,15", "TitImg up 0,15"}},
+        {"the background", {86, 50}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        click(c.point);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(MainWindowMouse, AHeldButtonKeepsTheMouseWhenThePointerLeavesTheWindow)
+{
+    send(QEvent::MouseButtonPress, {150, 60});
+    send(QEvent::MouseButtonRelease, {400, -30});
+    send(QEvent::MouseButtonDblClick, {100, 5});
+    send(QEvent::MouseButtonRelease, {100, 5});
+    EXPECT_EQ(log,
+              QStringList({"play1 down 13,3", "play1 up 263,-87", "TitImg dbl", "TitImg down 13,5",
+                           "TitImg up 13,5"}));
+}
+
+TEST_F(MainWindowMouse, TheMiniPlayerNarrowsTheWindowToTheDisplayColumn)
+{
+    form->ToggleMiniPlayer();
+    EXPECT_EQ(window->size(), QSize(140, 91));
+    form->AllImg.fill(form->AllImg.rect(), 0xFF000000);
+    form->AllImg.setPixel(139, 0, 0xFF00FF00);
+    const QImage shown = window->grab().toImage();
+    const int scale = window->pictureScale();
+    EXPECT_EQ(shown.size(), QSize(140, 91) * scale);
+    EXPECT_EQ(shown.pixel(139 * scale, 0), 0xFF00FF00);
+    click({5, 60});
+    EXPECT_EQ(log, QStringList({"rew1 down 5,3", "rew1 up 5,3"}));
+    form->ToggleMiniPlayer();
+    EXPECT_EQ(window->size(), QSize(314, 91));
+}
+
+class MainWindowMenus : public MainWindowMouse
+{
+protected:
+    [[nodiscard]] static QMenu *openMenu()
+    {
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+};
+
+TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
+{
+    // The real handlers, not the log, on the title strip.
+    form->BuildHitAreas();
+    click({87 + 5, 5});
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), QPoint(40 + 87 + 2, 30 + 16));
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin\tCtrl+X");
+}
+
+TEST_F(MainWindowMenus, ARightClickOpensTheMenuOnlyBesideTheControls)
+{
+    click({150, 80}, Qt::RightButton);
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(log, QStringList({"stop1 down 13,6", "stop1 up 13,6"}));
+    click({86, 50}, Qt::RightButton);
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(86, 50)));
+}
+
+class MainWindowHints : public MainWindowMouse
+{
+protected:
+    void moveTo(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton); }
+    bool waitForHint()
+    {
+        return spinUntil([this] { return !window->shownHint().isEmpty(); }, 3000);
+    }
+};
+
+TEST_F(MainWindowHints, AHintShowsAfterASecondAndATenthWhenMovingOnFromAnother)
+{
+    moveTo({150, 60});
+    EXPECT_EQ(window->pendingHint(), "Play/Pause");
+    EXPECT_TRUE(window->hintTimer().isActive());
+    EXPECT_EQ(window->hintTimer().interval(), 1000);
+    EXPECT_TRUE(window->shownHint().isEmpty());
+    ASSERT_TRUE(waitForHint());
+    EXPECT_EQ(window->shownHint(), "Play/Pause");
+
+    moveTo({150, 80});
+    EXPECT_TRUE(window->shownHint().isEmpty());
+    EXPECT_EQ(window->pendingHint(), "Left=Stop / Right=Eject");
+    EXPECT_EQ(window->hintTimer().interval(), 100);
+    ASSERT_TRUE(waitForHint());
+
+    moveTo({100, 48}); // the track bar has no hint
+    EXPECT_TRUE(window->shownHint().isEmpty());
+    EXPECT_TRUE(window->pendingHint().isEmpty());
+    EXPECT_FALSE(window->hintTimer().isActive());
+    moveTo({235, 80});
+    EXPECT_EQ(window->pendingHint(), "Decrease volume");
+    EXPECT_EQ(window->hintTimer().interval(), 1000);
+    send(QEvent::MouseButtonPress, {235, 80});
+    EXPECT_TRUE(window->pendingHint().isEmpty());
+    EXPECT_FALSE(window->hintTimer().isActive());
+    send(QEvent::MouseButtonRelease, {235, 80});
+}
+
+TEST_F(MainWindowHints, TheHintIsBoldArialOnLightGrey)
+{
+    moveTo({100, 60});
+    ASSERT_TRUE(waitForHint());
+    QWidget *hint = window->hintWindow();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->font().family(), "Arial");
+    EXPECT_EQ(hint->font().pixelSize(), 12);
+    EXPECT_TRUE(hint->font().bold());
+    EXPECT_LE(hint->width(), 200 + 2);
+    const QImage look = hint->grab().toImage();
+    const qreal scale = look.devicePixelRatio();
+    EXPECT_EQ(QColor(look.pixel(QPoint(2, 1) * scale)), QColor(223, 223, 223));
+    // Below the pointer.
+    EXPECT_GT(hint->y(), window->mapToGlobal(QPoint(100, 60)).y());
+}
+
+TEST_F(MainWindowHints, NoHintsWhileShowInfosIsOff)
+{
+    form->showtrackinfos1->Click();
+    ASSERT_FALSE(form->ShowHint);
+    moveTo({150, 60});
+    EXPECT_TRUE(window->pendingHint().isEmpty());
+    EXPECT_FALSE(window->hintTimer().isActive());
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+// The info bar: one line of text under the display. A text wider than the strip scrolls back
+// and forth; a shorter one is centred, and when the width changes it slides to its new centre
+// 4 pixels per tick.
+
+#include "display/DisplayLayout.h"
+#include "platform/Fonts.h"
+#include "platform/Timers.h"
+#include "player/QvMain.h"
+
+namespace quavelin {
+
+using namespace layout;
+
+namespace {
+
+constexpr int kStripWidth = kColumnWidth;
+constexpr int kStripCentre = kStripWidth / 2;
+constexpr int kStep = 4; // pixels per tick, sliding and scrolling alike
+constexpr int kLongTextSlowdown = 8; // a long text scrolls at 8 times the tick
+
+// Half of a width rounded to the nearest whole pixel, a tie going to the even neighbour.
+int halfRoundedToEven(int width)
+{
+    const int half = width / 2;
+    return (width % 2 != 0 && half % 2 != 0) ? half + 1 : half;
+}
+
+} // namespace
+
+void TQvMainForm::SetInfoText(const QString &text)
+{
+    InfoText = text;
+    // The label sizes itself to its text only while the text scrolls.
+    if (InfobarOn)
+        InfoWidth = m_platform.fonts->textWidth(InfoText, InfoFont);
+    DrawInfoBar();
+}
+
+void TQvMainForm::DrawInfoBar()
+{
+    // With the title bar shown the display covers the strip.
+    if (DisplayTop != 0)
+        return;
+    Bitmap strip(kInfoBar.width(), kInfoBar.height());
+    strip.copyRect(0, 0, klad2, kInfoBar);
+    Fonts &fonts = *m_platform.fonts;
+    const int x = InfobarOn ? InfoLeft
+                            : kStripCentre - halfRoundedToEven(fonts.textWidth(InfoText, InfoFont));
+    fonts.drawText(strip, x, 0, InfoText, InfoFont, InfoFontColor);
+    AllImg.copyRect(DisplayLeft, kInfoBarTop, strip, strip.rect());
+    RefreshScreen();
+}
+
+void TQvMainForm::ScrollTimerTimer()
+{
+    const int width = InfoWidth;
+    int32_t &settled = InfoSettledWidth;
+    int32_t &left = InfoLeft;
+    const int centre = kStripCentre - width / 2; // where the centred text's left end goes
+    const auto tickEvery = [this](int ms) {
+        if (ScrollTimer->Interval() != ms)
+            ScrollTimer->SetInterval(ms);
+    };
+
+    // A narrower text slides right to its centre, a wider one left; a text wider than the
+    // strip settles at once at its left end.
+    if (width < settled) {
+        tickEvery(InfobarResolution);
+        if (width <= kStripWidth) {
+            if (left < 0)
+                left = 0;
+            if (left < centre)
+                left += kStep;
+            else
+                settled = width;
+            if (width == settled)
+                left = centre;
+        } else {
+            left = 0;
+            settled = width;
+        }
+    }
+    if (width > settled) {
+        tickEvery(InfobarResolution);
+        if (width <= kStripWidth) {
+            if (left > centre)
+                left -= kStep;
+            else
+                settled = width;
+            if (width == settled)
+                left = centre;
+        } else {
+            left = 0;
+            settled = width;
+        }
+    }
+    // A settled short text off its centre: it counts as settled at the width that would be
+    // centred where it stands, and the steps above slide it over the next ticks.
+    if (width < kStripWidth && width == settled && left != centre) {
+        tickEvery(InfobarResolution);
+        settled = 2 * (kStripCentre - left);
+    }
+    // A settled long track line scrolls left until its right end is inside the strip, then
+    // right until its left end has passed the strip's; a hover line stays still.
+    if (InfoMode == 0 && width == settled && settled > kStripWidth) {
+        tickEvery(kLongTextSlowdown * InfobarResolution);
+        if (InfoScrollBack && left <= 0)
+            left += kStep;
+        else
+            InfoScrollBack = false;
+        if (!InfoScrollBack) {
+            if (width + left < kStripWidth)
+                InfoScrollBack = true;
+            else
+                left -= kStep;
+        }
+    }
+    DrawInfoBar();
+}
+
+void TQvMainForm::InfImgClick()
+{
+    InfobarOn = !InfobarOn;
+    ScrollTimer->SetEnabled(InfobarOn);
+    // Switched off, the label keeps its place and width; drawing centres the text by its
+    // measured width.
+    if (InfobarOn)
+        InfoWidth = m_platform.fonts->textWidth(InfoText, InfoFont);
+}
+
+void TQvMainForm::InfImgMouseMove(int /*x*/, int /*y*/)
+{
+    InfoMode = 0;
+}
+
+} // namespace quavelin

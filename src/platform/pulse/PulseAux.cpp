@@ -1,0 +1,154 @@
+#include "platform/pulse/PulseAux.h"
+
+#include "platform/pulse/PulseOutput.h"
+#include "platform/pulse/PulseVolume.h"
+
+namespace quavelin {
+
+namespace {
+
+const QString kCdStreamName = QStringLiteral("Quavelin CD audio");
+
+struct SinkList
+{
+    std::vector<QString> names;
+    std::vector<uint32_t> indexes;
+};
+
+void sinkListed(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+{
+    if (eol != 0 || !info)
+        return;
+    auto *list = static_cast<SinkList *>(userdata);
+    list->indexes.push_back(info->index);
+    list->names.push_back(QString::fromUtf8(info->description ? info->description : info->name));
+}
+
+struct SinkVolume
+{
+    std::optional<pa_cvolume> volume;
+    pa_channel_map map {};
+};
+
+void sinkRead(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+{
+    if (eol != 0 || !info)
+        return;
+    auto *read = static_cast<SinkVolume *>(userdata);
+    read->volume = info->volume;
+    read->map = info->channel_map;
+}
+
+void succeeded(pa_context *, int success, void *userdata)
+{
+    *static_cast<bool *>(userdata) = success != 0;
+}
+
+// The sink's volume and channels, when the server answers in time.
+SinkVolume readSink(PulseConnection &connection, uint32_t index)
+{
+    SinkVolume read;
+    pa_context *context = connection.readyContext();
+    if (!context)
+        return read;
+    if (!connection.finish(pa_context_get_sink_info_by_index(context, index, &sinkRead, &read),
+                           PulseAux::kAnswerWait))
+        read.volume.reset();
+    return read;
+}
+
+} // namespace
+
+PulseAux::PulseAux(PulseOutput &output)
+    : m_output(output)
+{ }
+
+int PulseAux::count()
+{
+    listSinks();
+    return cdDevice();
+}
+
+std::optional<AuxCaps> PulseAux::caps(int device)
+{
+    if (device == cdDevice())
+        return AuxCaps {kCdStreamName, AuxTechnology::CdAudio};
+    if (const auto sink = sinkOf(device))
+        return AuxCaps {sink->name, AuxTechnology::Other};
+    return std::nullopt;
+}
+
+std::optional<uint32_t> PulseAux::volume(int device)
+{
+    if (device == cdDevice())
+        return m_output.cdLevel();
+    const auto sink = sinkOf(device);
+    if (!sink)
+        return std::nullopt;
+    PulseConnection &connection = m_output.connection();
+    PulseConnection::Lock lock(connection);
+    const SinkVolume read = readSink(connection, sink->index);
+    if (!read.volume)
+        return std::nullopt;
+    return fromCvolume(*read.volume, read.map);
+}
+
+bool PulseAux::setVolume(int device, uint32_t volume)
+{
+    if (device == cdDevice()) {
+        m_output.setCdLevel(volume);
+        return true;
+    }
+    const auto sink = sinkOf(device);
+    if (!sink)
+        return false;
+    PulseConnection &connection = m_output.connection();
+    PulseConnection::Lock lock(connection);
+    // The sink's own channels say where each side's level goes.
+    const SinkVolume read = readSink(connection, sink->index);
+    pa_context *context = connection.readyContext();
+    if (!read.volume || !context)
+        return false;
+    const pa_cvolume levels = toCvolume(volume, read.map);
+    bool done = false;
+    return connection.finish(pa_context_set_sink_volume_by_index(context, sink->index, &levels,
+                                                                 &succeeded, &done),
+                             kAnswerWait)
+        && done;
+}
+
+void PulseAux::listSinks()
+{
+    m_listed = true;
+    m_sinks.clear();
+    PulseConnection &connection = m_output.connection();
+    PulseConnection::Lock lock(connection);
+    pa_context *context = connection.readyContext();
+    if (!context) {
+        connection.reconnectIfLost();
+        return;
+    }
+    SinkList list;
+    if (!connection.finish(pa_context_get_sink_info_list(context, &sinkListed, &list), kAnswerWait))
+        return;
+    for (size_t i = 0; i < list.indexes.size(); ++i)
+        m_sinks.push_back(Sink {list.indexes[i], list.names[i]});
+}
+
+int PulseAux::cdDevice()
+{
+    if (!m_listed)
+        listSinks();
+    return static_cast<int>(m_sinks.size()) + 1;
+}
+
+std::optional<PulseAux::Sink> PulseAux::sinkOf(int device)
+{
+    if (!m_listed)
+        listSinks();
+    if (device < 1 || device > static_cast<int>(m_sinks.size()))
+        return std::nullopt;
+    return m_sinks[static_cast<size_t>(device - 1)];
+}
+
+} // namespace quavelin

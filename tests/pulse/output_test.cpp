@@ -1,0 +1,196 @@
+#include "platform/pulse/PulseOutput.h"
+#include "pulse/PulseDaemon.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace quavelin {
+namespace {
+
+using namespace test;
+using Sink = PulseOutput::Sink;
+using Clock = std::chrono::steady_clock;
+
+// Nothing listens there.
+const std::string kNoServer = "unix:/nonexistent/quavelin/native";
+
+class PulseOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_daemon.running()); }
+
+    [[nodiscard]] QJsonArray streams() const
+    {
+        return m_daemon.list(QStringLiteral("sink-inputs"));
+    }
+
+    PulseDaemon m_daemon;
+};
+
+// Samples the position until it reaches `frames`, checking on the way that it never goes back,
+// never runs ahead of real time since `firstWrite`, and never passes `frames`. Returns when it
+// got there, or nothing.
+std::optional<Clock::time_point> followUntilHeard(PulseOutput &output, uint64_t frames,
+                                                  Clock::time_point firstWrite,
+                                                  std::chrono::milliseconds timeout)
+{
+    uint64_t last = 0;
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        const uint64_t heard = output.framesHeard();
+        const auto now = Clock::now();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - firstWrite);
+        EXPECT_GE(heard, last) << "the position went back";
+        EXPECT_LE(heard, frames) << "heard more than was written";
+        EXPECT_LE(heard, framesIn(elapsed + 10ms)) << "heard faster than real time";
+        last = heard;
+        if (heard == frames)
+            return now;
+        std::this_thread::sleep_for(3ms);
+    }
+    return std::nullopt;
+}
+
+TEST_F(PulseOutputTest, WrittenSamplesAreHeardOnTheSinkMonitor)
+{
+    MonitorRecorder recorder(m_daemon);
+    ASSERT_TRUE(recorder.running());
+    PulseOutput output(m_daemon.server());
+    const auto pattern = noise(framesIn(1000ms));
+    Feeder feeder(output, pattern);
+    ASSERT_TRUE(feeder.waitWritten());
+    ASSERT_TRUE(waitFor([&] { return output.framesHeard() == feeder.written(); }));
+    EXPECT_EQ(output.sink(), Sink::Server);
+    std::this_thread::sleep_for(300ms); // the recorder's last fragments
+    const auto recording = recorder.stop();
+
+    // A new stream's first milliseconds may be silence on the monitor: the server mixes the
+    // stream into what the sink has rendered ahead by rewinding it, and the monitor cannot take
+    // back what the recorder was already sent (about the recorder's latency). From 50 ms on,
+    // every frame is there in order, bit for bit.
+    const size_t from = framesIn(50ms);
+    const auto at = findFrames(recording, pattern, from);
+    ASSERT_TRUE(at) << "the sound is not on the monitor";
+    const size_t frames = pattern.size() / 2 - from;
+    ASSERT_LE((*at + frames) * 2, recording.size()) << "the end is not on the monitor";
+    EXPECT_TRUE(std::equal(pattern.begin() + from * 2, pattern.end(), recording.begin() + *at * 2));
+}
+
+TEST_F(PulseOutputTest, PositionRunsInRealTimeToTheLastFrame)
+{
+    struct Case
+    {
+        const char *name;
+        bool server;
+        std::chrono::milliseconds length;
+    };
+    const Case cases[] = {
+        {"a second on the server", true, 1000ms},
+        {"a play shorter than the stream's start threshold", true, 20ms},
+        {"a second without a server", false, 1000ms},
+        {"a short play without a server", false, 20ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseOutput output(c.server ? m_daemon.server() : kNoServer);
+        const uint64_t frames = framesIn(c.length);
+        const auto firstWrite = Clock::now();
+        Feeder feeder(output, noise(frames));
+        const auto heardAll = followUntilHeard(output, frames, firstWrite, c.length + 3s);
+        ASSERT_TRUE(heardAll) << "the play never ended";
+        EXPECT_GE(*heardAll - firstWrite, c.length - 10ms);
+        EXPECT_EQ(output.framesPending(), 0u);
+        EXPECT_EQ(output.sink(), c.server ? Sink::Server : Sink::Silent);
+    }
+}
+
+TEST_F(PulseOutputTest, FlushDropsWhatIsQueuedAndCountsAfresh)
+{
+    MonitorRecorder recorder(m_daemon);
+    ASSERT_TRUE(recorder.running());
+    PulseOutput output(m_daemon.server());
+    const auto first = noise(framesIn(3000ms), 1);
+    const auto second = noise(framesIn(300ms), 2);
+    uint64_t heardAtFlush = 0;
+    {
+        Feeder feeder(output, first);
+        ASSERT_TRUE(waitFor([&] { return output.framesHeard() > framesIn(300ms); }));
+    }
+    // The engine's thread flushes: here, the feeder's work is done.
+    heardAtFlush = output.framesHeard();
+    output.flush();
+    EXPECT_EQ(output.framesHeard(), 0u);
+    EXPECT_EQ(output.framesPending(), 0u);
+    EXPECT_TRUE(waitFor([&] { return streams().isEmpty(); })) << "the stream outlived the flush";
+
+    Feeder feeder(output, second);
+    ASSERT_TRUE(feeder.waitWritten());
+    ASSERT_TRUE(followUntilHeard(output, second.size() / 2, Clock::now() - 300ms, 3s));
+    std::this_thread::sleep_for(300ms);
+    const auto recording = recorder.stop();
+
+    EXPECT_TRUE(findFrames(recording, second, framesIn(50ms))) << "the new play was not heard";
+    // What was queued beyond the flush point never reaches the speakers.
+    EXPECT_FALSE(findFrames(recording, first, heardAtFlush + framesIn(200ms)))
+        << "queued frames were heard after the flush";
+}
+
+TEST_F(PulseOutputTest, StreamShowsInTheMixerAsTheCdMusic)
+{
+    PulseOutput output(m_daemon.server());
+    Feeder feeder(output, noise(framesIn(2000ms)));
+    ASSERT_TRUE(waitFor([&] { return streams().size() == 1; }));
+    const QJsonObject stream = streams().first().toObject();
+    const QJsonObject props = stream[QStringLiteral("properties")].toObject();
+    EXPECT_EQ(props[QStringLiteral("application.name")].toString(), QStringLiteral("Quavelin"));
+    EXPECT_EQ(props[QStringLiteral("media.name")].toString(), QStringLiteral("Quavelin"));
+    EXPECT_EQ(props[QStringLiteral("media.role")].toString(), QStringLiteral("music"));
+    EXPECT_EQ(stream[QStringLiteral("sample_specification")].toString(),
+              QStringLiteral("s16le 2ch 44100Hz"));
+    EXPECT_EQ(output.streamIndex(), uint32_t(stream[QStringLiteral("index")].toInt()));
+}
+
+TEST_F(PulseOutputTest, ServerLostDuringAPlayGoesOnSilentlyFromWhereItWas)
+{
+    PulseOutput output(m_daemon.server());
+    const uint64_t frames = framesIn(3000ms);
+    const auto firstWrite = Clock::now();
+    Feeder feeder(output, noise(frames));
+    ASSERT_TRUE(waitFor([&] { return output.framesHeard() > framesIn(500ms); }));
+    ASSERT_EQ(output.sink(), Sink::Server);
+    const uint64_t heardBefore = output.framesHeard();
+
+    m_daemon.kill();
+    const auto killed = Clock::now();
+    EXPECT_GE(output.framesHeard(), heardBefore);
+    EXPECT_TRUE(waitFor([&] { return output.sink() == Sink::Silent; }, 2s));
+    // The position goes on from where it was, in real time.
+    std::this_thread::sleep_until(killed + 500ms);
+    EXPECT_GE(output.framesHeard(), heardBefore + framesIn(300ms));
+    ASSERT_TRUE(followUntilHeard(output, frames, firstWrite, 6s)) << "the play never ended";
+    EXPECT_EQ(feeder.written(), frames);
+}
+
+TEST_F(PulseOutputTest, ServerThatComesBackIsUsedFromALaterFlushOn)
+{
+    PulseOutput output(m_daemon.server());
+    const auto samples = noise(framesIn(100ms));
+    ASSERT_EQ(output.write(samples.data(), 10), 10u);
+    ASSERT_TRUE(waitFor([&] { return output.streamIndex().has_value(); }));
+    m_daemon.kill();
+    ASSERT_TRUE(waitFor([&] { return output.sink() == Sink::Silent; }));
+    ASSERT_TRUE(m_daemon.start());
+
+    // The server is looked for again at flushes, not more often than every few seconds.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            output.flush();
+            (void)output.write(samples.data(), 10);
+            return output.sink() == Sink::Server;
+        },
+        PulseConnection::kRetryInterval + 5s));
+}
+
+} // namespace
+} // namespace quavelin
