@@ -129,13 +129,13 @@ public:
         while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
                && pa_context_get_state(m_context) != PA_CONTEXT_READY)
             pa_threaded_mainloop_wait(m_mainloop);
-        const pa_sample_spec spec {PA_SAMPLE_S16LE, PcmOutput::kRate, PcmOutput::kChannels};
-        m_stream = pa_stream_new(m_context, "monitor", &spec, nullptr);
+        const pa_sample_spec format {PA_SAMPLE_S16LE, PcmOutput::kRate, PcmOutput::kChannels};
+        m_stream = pa_stream_new(m_context, "monitor", &format, nullptr);
         pa_stream_set_read_callback(m_stream, &MonitorClock::readable, this);
         pa_stream_set_state_callback(m_stream, &MonitorClock::streamSignal, this);
         pa_buffer_attr attr {};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &spec));
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &format));
         const std::string source = std::string(kSink) + ".monitor";
         pa_stream_connect_record(m_stream, source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY);
         while (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)

@@ -12,6 +12,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtImages.h"
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     QtDesktop desktop;
     QtClock clock;
     QtFonts fonts;
+    QtImages images;
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
     PulseAux aux(output);
@@ -91,6 +93,7 @@ int main(int argc, char **argv)
     platform.timers = &timers;
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
+    platform.images = &images;
 
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
@@ -115,6 +118,8 @@ int main(int argc, char **argv)
     dialogs.setParent(&mainWindow);
 
     mainWindow.show();
+    // The poll starts with the first activation; ask for it rather than wait for a click.
+    mainWindow.activateWindow();
     const int result = app.exec();
     keepPlayingWithoutWindows(app, cd);
     return result;

@@ -5,9 +5,10 @@
 
 #include "display/builtinskin.h"
 
+#include "display/pixelart.h"
+
 #include <QString>
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,194 +16,16 @@ namespace quavelin {
 
 namespace {
 
+using namespace pixelart;
 using Face = SkinPalette::Face;
 
-// --- Colours and plain shapes ---
-
 constexpr uint32_t kOpaque = 0xFF000000;
-
-// a moved `t`/255 of the way toward b.
-uint32_t mix(uint32_t a, uint32_t b, int t)
-{
-    auto channel = [&](int shift) {
-        const int ca = int(a >> shift) & 0xFF, cb = int(b >> shift) & 0xFF;
-        return uint32_t(ca + (cb - ca) * t / 255) << shift;
-    };
-    return kOpaque | channel(16) | channel(8) | channel(0);
-}
-
-void fillBox(Bitmap &b, int x, int y, int w, int h, uint32_t color)
-{
-    b.fill(QRect(x, y, w, h), color | kOpaque);
-}
-
-void hLine(Bitmap &b, int x, int y, int w, uint32_t color)
-{
-    fillBox(b, x, y, w, 1, color);
-}
-void vLine(Bitmap &b, int x, int y, int h, uint32_t color)
-{
-    fillBox(b, x, y, 1, h, color);
-}
-
-// A vertical gradient, one colour per row.
-void gradient(Bitmap &b, const QRect &r, uint32_t top, uint32_t bottom)
-{
-    const int rows = std::max(r.height() - 1, 1);
-    for (int i = 0; i < r.height(); ++i)
-        hLine(b, r.x(), r.y() + i, r.width(), mix(top, bottom, i * 255 / rows));
-}
-
-// A one-pixel frame: top and left edges in one colour, bottom and right in the other.
-void bevel(Bitmap &b, const QRect &r, uint32_t topLeft, uint32_t bottomRight)
-{
-    hLine(b, r.x(), r.y(), r.width() - 1, topLeft);
-    vLine(b, r.x(), r.y(), r.height() - 1, topLeft);
-    hLine(b, r.x() + 1, r.bottom(), r.width() - 1, bottomRight);
-    vLine(b, r.right(), r.y() + 1, r.height() - 1, bottomRight);
-}
-
-// --- Masks: small pictures of set pixels, drawn in one colour ---
-
-// Rows of '#' (set) and '.' (clear), all of the same length.
-struct Mask
-{
-    const std::string_view *rows;
-    int height;
-    [[nodiscard]] int width() const { return height ? int(rows[0].size()) : 0; }
-};
-
-template<size_t N>
-constexpr Mask mask(const std::string_view (&rows)[N])
-{
-    return {rows, int(N)};
-}
-
-void drawMask(Bitmap &b, int x, int y, const Mask &m, uint32_t color)
-{
-    for (int row = 0; row < m.height; ++row)
-        for (int col = 0; col < m.width(); ++col)
-            if (m.rows[row][col] == '#')
-                b.setPixel(x + col, y + row, color | kOpaque);
-}
 
 // A symbol in its ink over a one-pixel shadow below it, as if raised from the face.
 void drawInked(Bitmap &b, int x, int y, const Mask &m, const Face &face)
 {
     drawMask(b, x, y + 1, m, face.inkShade);
     drawMask(b, x, y, m, face.ink);
-}
-
-// --- The pixel fonts: key labels (4x7 digits), lettering (5x7) and engraving (3x5) ---
-
-struct Font
-{
-    const char *characters;
-    int width, height;
-    const std::string_view *glyphs; // `height` rows per character, in the order of `characters`
-};
-
-// clang-format off
-constexpr std::string_view kKeyDigitRows[] = {
-    ".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##.", // 0
-    "..#.", ".##.", "..#.", "..#.", "..#.", "..#.", ".###", // 1
-    ".##.", "#..#", "...#", "..#.", ".#..", "#...", "####", // 2
-    "###.", "...#", "...#", ".##.", "...#", "...#", "###.", // 3
-    "#..#", "#..#", "#..#", "####", "...#", "...#", "...#", // 4
-    "####", "#...", "###.", "...#", "...#", "#..#", ".##.", // 5
-    ".##.", "#...", "#...", "###.", "#..#", "#..#", ".##.", // 6
-    "####", "...#", "...#", "..#.", ".#..", ".#..", ".#..", // 7
-    ".##.", "#..#", "#..#", ".##.", "#..#", "#..#", ".##.", // 8
-    ".##.", "#..#", "#..#", ".###", "...#", "...#", ".##.", // 9
-};
-
-constexpr std::string_view kLetterRows[] = {
-    ".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", // A
-    "####.", "#...#", "#...#", "####.", "#...#", "#...#", "####.", // B
-    ".###.", "#...#", "#....", "#....", "#....", "#...#", ".###.", // C
-    "####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####.", // D
-    "#####", "#....", "#....", "####.", "#....", "#....", "#####", // E
-    "#####", "#....", "#....", "####.", "#....", "#....", "#....", // F
-    ".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####", // G
-    "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", // H
-    ".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###.", // I
-    "..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##..", // J
-    "#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#", // K
-    "#....", "#....", "#....", "#....", "#....", "#....", "#####", // L
-    "#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#", // M
-    "#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", // N
-    ".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", // O
-    "####.", "#...#", "#...#", "####.", "#....", "#....", "#....", // P
-    ".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#", // Q
-    "####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#", // R
-    ".####", "#....", "#....", ".###.", "....#", "....#", "####.", // S
-    "#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", // T
-    "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", // U
-    "#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#..", // V
-    "#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#.", // W
-    "#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#", // X
-    "#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#..", // Y
-    "#####", "....#", "...#.", "..#..", ".#...", "#....", "#####", // Z
-    ".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###.", // 0
-    "..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###.", // 1
-    ".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####", // 2
-    "#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###.", // 3
-    "...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#.", // 4
-    "#####", "#....", "####.", "....#", "....#", "#...#", ".###.", // 5
-    "..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###.", // 6
-    "#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#...", // 7
-    ".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###.", // 8
-    ".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##..", // 9
-    ".....", ".....", ".....", ".###.", ".....", ".....", ".....", // -
-    ".....", "..#..", "..#..", "#####", "..#..", "..#..", ".....", // +
-    ".....", "..#..", ".....", "#####", ".....", "..#..", ".....", // the division sign
-    ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", ".....", // the multiplication sign
-};
-
-constexpr std::string_view kEngravingRows[] = {
-    ".#.", "#.#", "###", "#.#", "#.#", // A
-    "##.", "#.#", "##.", "#.#", "##.", // B
-    ".##", "#..", "#..", "#..", ".##", // C
-    "##.", "#.#", "#.#", "#.#", "##.", // D
-    "###", "#..", "##.", "#..", "###", // E
-    "###", "#..", "##.", "#..", "#..", // F
-    "#.#", "#.#", "###", "#.#", "#.#", // H
-    "###", ".#.", ".#.", ".#.", "###", // I
-    "#..", "#..", "#..", "#..", "###", // L
-    "#.#", "###", "###", "#.#", "#.#", // M
-    "##.", "#.#", "#.#", "#.#", "#.#", // N
-    ".#.", "#.#", "#.#", "#.#", ".#.", // O
-    "##.", "#.#", "##.", "#..", "#..", // P
-    "##.", "#.#", "##.", "#.#", "#.#", // R
-    ".##", "#..", ".#.", "..#", "##.", // S
-    "###", ".#.", ".#.", ".#.", ".#.", // T
-    "#.#", "#.#", "#.#", "#.#", "###", // U
-    "#.#", "#.#", "#.#", "#.#", ".#.", // V
-    "...", "...", "###", "...", "...", // -
-};
-// clang-format on
-
-constexpr Font kKeyDigits {"0123456789", 4, 7, kKeyDigitRows};
-// "/" and "*" stand for the division and multiplication signs.
-constexpr Font kLetters {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+/*", 5, 7, kLetterRows};
-constexpr Font kEngraving {"ABCDEFHILMNOPRSTUV-", 3, 5, kEngravingRows};
-
-// Letters are one pixel apart, a space is as wide as a letter.
-int textWidth(std::string_view text, const Font &font)
-{
-    return text.empty() ? 0 : int(text.size()) * (font.width + 1) - 1;
-}
-
-// The text with its top-left corner at (x, y); characters the font lacks stay blank.
-void drawText(Bitmap &b, int x, int y, std::string_view text, const Font &font, uint32_t color)
-{
-    const std::string_view characters(font.characters);
-    for (char c : text) {
-        const size_t index = characters.find(c);
-        if (index != std::string_view::npos)
-            drawMask(b, x, y, {font.glyphs + index * font.height, font.height}, color);
-        x += font.width + 1;
-    }
 }
 
 // --- Symbols of the buttons ---
@@ -343,14 +166,16 @@ void drawFace(Bitmap &b, const QRect &r, const SkinPalette &p, Lit lit)
         bevel(b, inner, face.light, face.dark);
 }
 
-// The symbol is centred on the face, a pixel lower and to the right while the key is pressed.
+// The symbol is centred on the face, a pixel lower and to the right while the button is
+// pressed.
 void drawButton(Bitmap &b, const QRect &r, Symbol symbol, const SkinPalette &p, Lit lit)
 {
     drawFace(b, r, p, lit);
     const SymbolSpec &spec = specOf(symbol);
     const int press = lit == Lit::Yes ? 1 : 0;
     const int x = r.x() + (r.width() - spec.width + 1) / 2 + press;
-    const int y = r.y() + (r.height() - spec.height) / 2 + press - (spec.height == 9 ? 1 : 0);
+    // Centred with its shadow row.
+    const int y = r.y() + (r.height() - spec.height - 1) / 2 + press;
     drawSymbol(b, x, y, symbol, lit == Lit::Yes ? p.lit : p.up,
                lit == Lit::Yes ? p.recordLit : p.record);
 }
@@ -407,70 +232,6 @@ constexpr QRect kInfoBar {kColumnLeft, 25, 140, 15};
 constexpr QRect kTrackBar {kColumnLeft, 41, 140, 16};
 
 // --- The display and its glyphs ---
-
-// Seven segments a..g of a digit, as bits 0..6.
-constexpr uint8_t kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-// A segment: a bar along a spine row (or column) that narrows by a pixel on each side per
-// pixel away from the spine, so that neighbouring segments meet in a diagonal seam.
-struct Segment
-{
-    bool vertical;
-    int spine; // the row (or column) of the full-length line
-    int from, to; // its extent along the spine
-    int before, after; // how many rows (columns) it has above and below (left and right)
-};
-
-// The segments a..g of a digit in a w x h box with strokes `t` thick. An odd stroke is pointed
-// on both sides of its spine; an even one lies flat on the box's edge and points inward, and
-// its middle segment is a stroke thicker, pointed both ways.
-std::array<Segment, 7> segmentsOf(int w, int h, int t)
-{
-    const int half = t / 2;
-    const bool odd = t % 2 == 1;
-    const int left = odd ? half : 0, right = odd ? w - 1 - half : w - 1;
-    const int top = odd ? half : 0, bottom = odd ? h - 1 - half : h - 1;
-    const int mid = h / 2;
-    const int in = odd ? half : t - 1, out = odd ? half : 0;
-    return {{
-        {false, top, left + 1, right - 1, out, in}, // a
-        {true, right, top + 1, mid - 1, in, out}, // b
-        {true, right, mid + 1, bottom - 1, in, out}, // c
-        {false, bottom, left + 1, right - 1, in, out}, // d
-        {true, left, mid + 1, bottom - 1, out, in}, // e
-        {true, left, top + 1, mid - 1, out, in}, // f
-        {false, mid, left + 1, right - 1, half, half}, // g
-    }};
-}
-
-void drawSegment(Bitmap &b, int x, int y, const Segment &s, uint32_t color)
-{
-    for (int d = -s.before; d <= s.after; ++d) {
-        const int inset = std::abs(d);
-        for (int i = s.from + inset; i <= s.to - inset; ++i) {
-            if (s.vertical)
-                b.setPixel(x + s.spine + d, y + i, color | kOpaque);
-            else
-                b.setPixel(x + i, y + s.spine + d, color | kOpaque);
-        }
-    }
-}
-
-// Digits 0..9 in cells `cellWidth` apart: unlit segments faint, lit ones in the segment colour,
-// on the field colour, which is the picture's transparent colour.
-void drawDigits(Bitmap &b, int cellWidth, QPoint box, QSize size, int stroke, const SkinPalette &p)
-{
-    b.fill(b.rect(), p.field | kOpaque);
-    const uint32_t unlit = mix(p.field, p.segment, p.unlitSegment);
-    const auto segments = segmentsOf(size.width(), size.height(), stroke);
-    for (int d = 0; d < 10; ++d) {
-        const int x = cellWidth * d + box.x();
-        for (int s = 0; s < 7; ++s) {
-            const bool on = kDigitSegments[d] & (1 << s);
-            drawSegment(b, x, box.y(), segments[s], on ? p.segment : unlit);
-        }
-    }
-}
 
 // The empty display: a flat field in a one-pixel inset edge.
 void drawDisplay(Bitmap &b, const SkinPalette &p)
@@ -679,8 +440,10 @@ SkinPictures drawSkinPictures(const SkinPalette &p)
 
     drawStateGlyphs(s.StavImg, p);
     drawRepeatGlyphs(s.RepImg, p);
-    drawDigits(s.Digits1, 15, {2, 1}, {12, 21}, 3, p);
-    drawDigits(s.Digits2, 10, {1, 0}, {7, 15}, 2, p);
+    // Unlit segments show faintly. The field is the digit pictures' transparent colour.
+    const uint32_t unlit = mix(p.field, p.segment, p.unlitSegment);
+    drawSegmentDigits(s.Digits1, 15, {2, 1}, {12, 21}, 3, p.field, p.segment, unlit);
+    drawSegmentDigits(s.Digits2, 10, {1, 0}, {7, 15}, 2, p.field, p.segment, unlit);
 
     // The labels lie on the panel's own background, so that what a key leaves around its face
     // is the body as the window shows it.

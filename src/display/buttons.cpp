@@ -25,6 +25,7 @@ struct AreaSpec
     MoveHandler move = nullptr;
     ClickHandler click = nullptr;
     ClickHandler dblClick = nullptr;
+    bool usesRightButton = true;
 };
 
 using F = TQvMainForm;
@@ -33,68 +34,41 @@ using F = TQvMainForm;
 // the display's strip, which lies over the info bar's, as the display covers the info bar when
 // the title bar pushes it down. The volume buttons share two columns, where plus1 lies on top.
 // The track keys come after this table; they overlap nothing.
+// clang-format off
 constexpr AreaSpec kAreas[] = {
-    {"TitImg",
-     {87, 0, 140, 16},
-     "",
-     &F::TitImgMouseDown,
-     &F::TitImgMouseUp,
-     &F::TitImgMouseMove,
-     nullptr,
-     &F::TitImgDblClick},
+    // name, rectangle, hint, mouse down, mouse up, mouse move, click, double click, right button
+    {"TitImg", {87, 0, 140, 16}, "",
+     &F::TitImgMouseDown, &F::TitImgMouseUp, &F::TitImgMouseMove, nullptr, &F::TitImgDblClick,
+     false},
     {"DispImg", {87, 15, 140, 11}, "", &F::DispImgMouseDown},
-    {"InfImg", {87, 25, 140, 16}, "", nullptr, nullptr, &F::InfImgMouseMove, &F::InfImgClick},
-    {"dtrack", {87, 41, 140, 16}, "", &F::dtrackMouseDown, &F::dtrackMouseUp, &F::dtrackMouseMove},
+    {"InfImg", {87, 25, 140, 16}, "",
+     nullptr, nullptr, &F::InfImgMouseMove, &F::InfImgClick, nullptr, false},
+    {"dtrack", {87, 41, 140, 16}, "",
+     &F::dtrackMouseDown, &F::dtrackMouseUp, &F::dtrackMouseMove},
     {"rew1", {87, 57, 40, 16}, "Rewind", &F::rew1MouseDown, &F::rew1MouseUp},
     {"play1", {137, 57, 40, 16}, "Play/Pause", &F::play1MouseDown, &F::play1MouseUp},
     {"forward1", {187, 57, 40, 16}, "Fast forward", &F::forward1MouseDown, &F::forward1MouseUp},
-    {"previous1", {87, 74, 40, 16}, "Previous track", &F::previous1MouseDown, &F::previous1MouseUp},
+    {"previous1", {87, 74, 40, 16}, "Previous track",
+     &F::previous1MouseDown, &F::previous1MouseUp},
     {"stop1", {137, 74, 40, 16}, "Left=Stop / Right=Eject", &F::stop1MouseDown, &F::stop1MouseUp},
     {"next1", {187, 74, 40, 16}, "Next track", &F::next1MouseDown, &F::next1MouseUp},
-    {"plus1",
-     {268, 74, 43, 16},
-     "Increase volume",
-     &F::plus1MouseDown,
-     &F::plus1MouseUp,
-     &F::plus1MouseMove,
-     &F::plus1Click},
-    {"minus1",
-     {230, 74, 40, 16},
-     "Decrease volume",
-     &F::minus1MouseDown,
-     &F::minus1MouseUp,
-     &F::minus1MouseMove,
-     &F::minus1Click},
+    {"plus1", {268, 74, 43, 16}, "Increase volume",
+     &F::plus1MouseDown, &F::plus1MouseUp, &F::plus1MouseMove, &F::plus1Click},
+    {"minus1", {230, 74, 40, 16}, "Decrease volume",
+     &F::minus1MouseDown, &F::minus1MouseUp, &F::minus1MouseMove, &F::minus1Click},
     {"loop1", {45, 57, 40, 16}, "Loop", &F::loop1MouseDown, &F::loop1MouseUp},
-    {"div1",
-     {2, 74, 40, 16},
-     "Divide by 2",
-     &F::div1MouseDown,
-     &F::div1MouseUp,
-     nullptr,
-     &F::div1Click},
-    {"mul1",
-     {45, 74, 40, 16},
-     "Multiply by 2",
-     &F::mul1MouseDown,
-     &F::mul1MouseUp,
-     nullptr,
-     &F::mul1Click},
+    {"div1", {2, 74, 40, 16}, "Divide by 2",
+     &F::div1MouseDown, &F::div1MouseUp, nullptr, &F::div1Click},
+    {"mul1", {45, 74, 40, 16}, "Multiply by 2",
+     &F::mul1MouseDown, &F::mul1MouseUp, nullptr, &F::mul1Click},
     {"rec1", {2, 57, 40, 16}, "Record preset", &F::rec1MouseDown, &F::rec1MouseUp},
-    {"min1",
-     {2, 40, 20, 16},
-     "Deacrese preset",
-     &F::min1MouseDown,
-     &F::min1MouseUp,
-     &F::min1MouseMove},
-    {"plusn1",
-     {65, 40, 20, 16},
-     "Increase preset",
-     &F::plusn1MouseDown,
-     &F::plusn1MouseUp,
-     &F::plusn1MouseMove},
+    {"min1", {2, 40, 20, 16}, "Deacrese preset",
+     &F::min1MouseDown, &F::min1MouseUp, &F::min1MouseMove},
+    {"plusn1", {65, 40, 20, 16}, "Increase preset",
+     &F::plusn1MouseDown, &F::plusn1MouseUp, &F::plusn1MouseMove},
     {"press", {0, 0, 83, 33}, "", &F::pressMouseDown, &F::pressMouseUp, &F::pressMouseMove},
 };
+// clang-format on
 
 // Track key k (1..20): five a row, 17 pixels apart across and 18 down, from (230, 0).
 constexpr int kTrackKeys = 20;
@@ -115,6 +89,7 @@ void TQvMainForm::BuildHitAreas()
         area.Name = QString::fromLatin1(spec.name);
         area.Rect = spec.rect;
         area.Hint = QString::fromLatin1(spec.hint);
+        area.UsesRightButton = spec.usesRightButton;
         if (const ButtonHandler down = spec.down)
             area.OnMouseDown = [this, down](MouseButton b, int x, int y) {
                 Guarded([&] { (this->*down)(b, x, y); });
@@ -139,6 +114,7 @@ void TQvMainForm::BuildHitAreas()
         key.Rect = trackKeyRect(k);
         key.Hint = QString::number(k);
         key.Visible = false; // until a disc or a program says how many keys it needs
+        key.UsesRightButton = false; // a right click on a key plays nothing
         const QString name = key.Name;
         key.OnMouseDown = [this, name](MouseButton b, int x, int y) {
             Guarded([&] { pkMouseDown(name, b, x, y); });
@@ -161,25 +137,24 @@ HitArea *TQvMainForm::Area(QAnyStringView name)
 
 void TQvMainForm::ShowPressed(const QRect &r)
 {
-    // In the mini player the transport buttons sit 87 pixels left of their place in the skin
-    // pictures; the shift takes their pictures from there.
-    const int shift = 87 - DisplayLeft;
-    const int w = std::abs(r.width());
-    const int h = std::abs(r.height());
-    AllImg.copyRect(r.left(), r.top(), klad1, QRect(r.left() + shift, r.top(), w, h));
+    ShowButtonFrom(klad1, r);
     PressedRect = r;
-    RefreshScreen();
 }
 
 void TQvMainForm::ShowReleased()
 {
     // PressedRect stays: a second release repaints the same rectangle, which already shows the
     // normal picture.
-    const QRect &r = PressedRect;
+    ShowButtonFrom(klad2, PressedRect);
+}
+
+void TQvMainForm::ShowButtonFrom(const Bitmap &picture, const QRect &r)
+{
+    // In the mini player the transport buttons sit 87 pixels left of their place in the skin
+    // pictures; the shift takes their pictures from there.
     const int shift = 87 - DisplayLeft;
-    const int w = std::abs(r.width());
-    const int h = std::abs(r.height());
-    AllImg.copyRect(r.left(), r.top(), klad2, QRect(r.left() + shift, r.top(), w, h));
+    const QRect from(r.left() + shift, r.top(), std::abs(r.width()), std::abs(r.height()));
+    AllImg.copyRect(r.left(), r.top(), picture, from);
     RefreshScreen();
 }
 

@@ -23,6 +23,8 @@ constexpr int kDragLeft = 16, kDragRight = 106;
 constexpr int kMinimizeLeft = 107, kMinimizeRight = 122;
 constexpr int kCloseLeft = 124, kCloseRight = 139;
 
+// Also left of the strip: a release there, in the full window, still counts as over the menu
+// button.
 bool inMenu(int x)
 {
     return x <= kMenuRight;

@@ -425,6 +425,9 @@ public:
     void BuildHitAreas();
     // The area of that design name ("play1", "pk7", "TitImg"); null for an unknown name.
     [[nodiscard]] HitArea *Area(QAnyStringView name);
+    // A button's rectangle of the window from a skin picture, which holds it 87 - DisplayLeft
+    // pixels further right.
+    void ShowButtonFrom(const Bitmap &picture, const QRect &r);
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();

@@ -20,6 +20,9 @@ struct HitArea
     QRect Rect;
     bool Visible = true; // a hidden area neither reacts nor covers what lies under it
     QString Hint; // the tooltip; empty for none
+    // The area does something with the right button. Where it does not, a view may open the
+    // window's menu on a right click instead.
+    bool UsesRightButton = true;
     std::function<void(MouseButton, int, int)> OnMouseDown;
     std::function<void(MouseButton, int, int)> OnMouseUp;
     std::function<void(int, int)> OnMouseMove;

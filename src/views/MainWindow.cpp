@@ -164,6 +164,8 @@ void MainWindow::applySize()
 
 void MainWindow::openMainMenu(QPoint screenPos)
 {
+    // The form makes its skin items afresh before the menu opens.
+    m_form.Guarded([this] { m_form.QvMainMenuPopup(); });
     auto *menu = new QMenu(this);
     fillMenu(*menu, m_form.QvMainMenu);
     // Gone once closed; the chosen entry has run by then.
@@ -233,8 +235,10 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
     followHint(m_hints.cancelled());
     const QPoint point = facePoint(event);
     HitAreaRouter &router = m_form.HitRouter;
-    // A right click beside every control opens the main menu there.
-    if (*button == MouseButton::Right && !router.buttonHeld() && !router.areaAt(point)) {
+    // A right click where the right button does nothing else opens the main menu there.
+    const HitArea *area = router.areaAt(point);
+    if (*button == MouseButton::Right && !router.buttonHeld()
+        && (!area || !area->UsesRightButton)) {
         openMainMenu(event->globalPosition().toPoint());
         return;
     }

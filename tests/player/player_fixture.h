@@ -54,6 +54,10 @@ protected:
     void start()
     {
         mutedHandlers.clear();
+        // The old form goes first: its destructor unbinds the device's events.
+        options.reset();
+        list.reset();
+        form.reset();
         form = std::make_unique<TQvMainForm>(platform);
         // A real tick must never run in the middle of a test's pump().
         muteThreadedTimers();

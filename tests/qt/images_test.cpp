@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -81,16 +80,24 @@ TEST_F(BmpFiles, EveryEncodingOfTheSamePictureGivesItsPixels)
         int tolerance; // per channel: what fewer bits per colour lose
     };
     const Case cases[] = {
-            {"g/rgb24.bmp", &*reference, 0},    {"g/rgb24pal.bmp", &*reference, 0},
-            {"g/rgb32.bmp", &*reference, 0},    {"g/rgb32bf.bmp", &*reference, 0},
-            {"g/rgb32bfdef.bmp", &*reference, 0}, {"g/rgb16.bmp", &*reference, 9},
-            {"g/rgb16-565.bmp", &*reference, 9}, {"g/rgb16-565pal.bmp", &*reference, 9},
-            {"g/rgb16bfdef.bmp", &*reference, 9}, {"g/pal8.bmp", &*reference, 50},
-            // The other 8-bit files hold pal8.bmp's palette: compressed, top-down, with older
-            // and newer headers, with the palette's size left out.
-            {"g/pal8-0.bmp", &pal8, 0},         {"g/pal8os2.bmp", &pal8, 0},
-            {"g/pal8rle.bmp", &pal8, 0},        {"g/pal8topdown.bmp", &pal8, 0},
-            {"g/pal8v4.bmp", &pal8, 0},         {"g/pal8v5.bmp", &pal8, 0},
+        {"g/rgb24.bmp", &*reference, 0},
+        {"g/rgb24pal.bmp", &*reference, 0},
+        {"g/rgb32.bmp", &*reference, 0},
+        {"g/rgb32bf.bmp", &*reference, 0},
+        {"g/rgb32bfdef.bmp", &*reference, 0},
+        {"g/rgb16.bmp", &*reference, 9},
+        {"g/rgb16-565.bmp", &*reference, 9},
+        {"g/rgb16-565pal.bmp", &*reference, 9},
+        {"g/rgb16bfdef.bmp", &*reference, 9},
+        {"g/pal8.bmp", &*reference, 50},
+        // The other 8-bit files hold pal8.bmp's palette: compressed, top-down, with older
+        // and newer headers, with the palette's size left out.
+        {"g/pal8-0.bmp", &pal8, 0},
+        {"g/pal8os2.bmp", &pal8, 0},
+        {"g/pal8rle.bmp", &pal8, 0},
+        {"g/pal8topdown.bmp", &pal8, 0},
+        {"g/pal8v4.bmp", &pal8, 0},
+        {"g/pal8v5.bmp", &pal8, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -109,8 +116,9 @@ TEST_F(BmpFiles, EveryEncodingOfTheSamePictureGivesItsPixels)
     ASSERT_EQ(pal1bg.rect(), pal1.rect());
     for (int y = 0; y < pal1.height(); ++y)
         for (int x = 0; x < pal1.width(); ++x)
-            ASSERT_EQ(pal1bg.pixel(x, y) == pal1bg.pixel(0, 0), pal1.pixel(x, y) == pal1.pixel(0, 0))
-                    << x << "," << y;
+            ASSERT_EQ(pal1bg.pixel(x, y) == pal1bg.pixel(0, 0),
+                      pal1.pixel(x, y) == pal1.pixel(0, 0))
+                << x << "," << y;
     // Grey palettes give greys.
     for (const char *name : {"g/pal4gs.bmp", "g/pal8gs.bmp"}) {
         const Bitmap grey = load(QLatin1String(name));
@@ -118,7 +126,7 @@ TEST_F(BmpFiles, EveryEncodingOfTheSamePictureGivesItsPixels)
             for (int x = 0; x < grey.width(); ++x) {
                 const uint32_t p = grey.pixel(x, y);
                 ASSERT_TRUE((p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF))
-                        << name << " " << x << "," << y;
+                    << name << " " << x << "," << y;
             }
     }
 }
@@ -174,11 +182,12 @@ TEST_F(BmpFiles, TheShippedSkinsAreTheirDrawnPictures)
     for (const SkinPalette &palette : shippedSkinPalettes()) {
         SCOPED_TRACE(palette.name);
         const QString dir = QStringLiteral(QUAVELIN_SOURCE_DIR "/data/Skins/")
-                + QLatin1String(palette.name) + QLatin1Char('/');
+            + QLatin1String(palette.name) + QLatin1Char('/');
         const SkinPictures drawn = drawSkinPictures(palette);
         for (const SkinFile &file : kSkinFiles) {
             SCOPED_TRACE(file.fileName);
-            const std::optional<Bitmap> picture = images.loadBmp(dir + QLatin1String(file.fileName));
+            const std::optional<Bitmap> picture =
+                images.loadBmp(dir + QLatin1String(file.fileName));
             ASSERT_TRUE(picture);
             EXPECT_TRUE(*picture == drawn.*file.picture);
         }

@@ -224,15 +224,35 @@ TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
     EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin\tCtrl+X");
 }
 
-TEST_F(MainWindowMenus, ARightClickOpensTheMenuOnlyBesideTheControls)
+TEST_F(MainWindowMenus, ARightClickOpensTheMenuWhereTheRightButtonDoesNothingElse)
 {
-    click({150, 80}, Qt::RightButton);
-    EXPECT_EQ(openMenu(), nullptr);
-    EXPECT_EQ(log, QStringList({"stop1 down 13,6", "stop1 up 13,6"}));
-    click({86, 50}, Qt::RightButton);
-    QMenu *menu = openMenu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(86, 50)));
+    form->Area(u"pk1")->Visible = true;
+    struct Case
+    {
+        const char *name;
+        QPoint point;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"stop: eject", {150, 80}, false},   {"the display: the modes", {100, 20}, false},
+        {"the info bar", {100, 40}, true},   {"a track key", {235, 5}, true},
+        {"the title strip", {150, 5}, true}, {"beside every control", {86, 50}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        click(c.point, Qt::RightButton);
+        QMenu *menu = openMenu();
+        EXPECT_EQ(menu != nullptr, c.opens);
+        EXPECT_EQ(log.isEmpty(), c.opens);
+        if (menu) {
+            // At the pointer, moved left when the screen ends first.
+            const QPoint pointer = window->mapToGlobal(c.point);
+            EXPECT_EQ(menu->y(), pointer.y());
+            EXPECT_TRUE(menu->geometry().contains(pointer));
+            menu->close();
+        }
+    }
 }
 
 class MainWindowHints : public MainWindowMouse

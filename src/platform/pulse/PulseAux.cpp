@@ -9,19 +9,12 @@ namespace {
 
 const QString kCdStreamName = QStringLiteral("Quavelin CD audio");
 
-struct SinkList
-{
-    std::vector<QString> names;
-    std::vector<uint32_t> indexes;
-};
-
 void sinkListed(pa_context *, const pa_sink_info *info, int eol, void *userdata)
 {
     if (eol != 0 || !info)
         return;
-    auto *list = static_cast<SinkList *>(userdata);
-    list->indexes.push_back(info->index);
-    list->names.push_back(QString::fromUtf8(info->description ? info->description : info->name));
+    static_cast<std::vector<PulseAux::Sink> *>(userdata)->push_back(PulseAux::Sink {
+        info->index, QString::fromUtf8(info->description ? info->description : info->name)});
 }
 
 struct SinkVolume
@@ -128,11 +121,9 @@ void PulseAux::listSinks()
         connection.reconnectIfLost();
         return;
     }
-    SinkList list;
-    if (!connection.finish(pa_context_get_sink_info_list(context, &sinkListed, &list), kAnswerWait))
-        return;
-    for (size_t i = 0; i < list.indexes.size(); ++i)
-        m_sinks.push_back(Sink {list.indexes[i], list.names[i]});
+    std::vector<Sink> sinks;
+    if (connection.finish(pa_context_get_sink_info_list(context, &sinkListed, &sinks), kAnswerWait))
+        m_sinks = std::move(sinks);
 }
 
 int PulseAux::cdDevice()

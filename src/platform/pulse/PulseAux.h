@@ -27,13 +27,13 @@ public:
     [[nodiscard]] std::optional<uint32_t> volume(int device) override;
     bool setVolume(int device, uint32_t volume) override;
 
-private:
     struct Sink
     {
         uint32_t index; // the server's
         QString name;
     };
 
+private:
     void listSinks();
     [[nodiscard]] int cdDevice();
     // The sink behind a device number, or empty for the CD stream and numbers out of range.

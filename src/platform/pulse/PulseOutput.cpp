@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char *kStreamName = "Quavelin";
-constexpr pa_sample_spec kSpec {PA_SAMPLE_S16LE, PcmOutput::kRate, PcmOutput::kChannels};
+constexpr pa_sample_spec kFormat {PA_SAMPLE_S16LE, PcmOutput::kRate, PcmOutput::kChannels};
 constexpr size_t kFrameBytes = sizeof(int16_t) * PcmOutput::kChannels;
 
 // How far writes may run ahead of what is heard: the server's buffer and what waits for room
@@ -19,7 +19,9 @@ constexpr size_t kFrameBytes = sizeof(int16_t) * PcmOutput::kChannels;
 constexpr uint64_t kAheadFrames = PcmOutput::kRate / 2;
 static_assert(kAheadFrames + PulseOutput::kHistoryFrames <= PcmHistory::kCapacity);
 
-// The server's buffer, and how much of it must be filled before playback starts.
+// The server's buffer, and how much of it must be filled before playback starts. A longer
+// buffer makes a sink render further ahead, and a null sink that does so pulls in more than its
+// latency accounts for, which throws its timing out.
 constexpr auto kBufferLength = 200ms;
 constexpr auto kStartAfter = 50ms;
 // A stream that holds every frame written, has not heard them all, and has had nothing new for
@@ -40,7 +42,7 @@ uint64_t toFrames(pa_usec_t time)
 uint32_t bytesFor(std::chrono::milliseconds duration)
 {
     return static_cast<uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(duration.count()) * PA_USEC_PER_MSEC, &kSpec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(duration.count()) * PA_USEC_PER_MSEC, &kFormat));
 }
 
 void release(pa_operation *operation)
@@ -200,7 +202,7 @@ bool PulseOutput::openStream(pa_context *context)
 {
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    m_stream = pa_stream_new_with_proplist(context, kStreamName, &kSpec, nullptr, props);
+    m_stream = pa_stream_new_with_proplist(context, kStreamName, &kFormat, nullptr, props);
     pa_proplist_free(props);
     if (!m_stream)
         return false;
@@ -265,6 +267,8 @@ void PulseOutput::push()
             < 0)
             return;
         const size_t done = run.size() / kChannels;
+        if (m_pushed == 0)
+            m_firstPushAt = Clock::now();
         m_pushed += done;
         frames -= done;
     }
@@ -301,7 +305,12 @@ uint64_t PulseOutput::streamHeard(Clock::time_point now)
     const pa_timing_info *info = pa_stream_get_timing_info(m_stream);
     if (!info || info->read_index_corrupt)
         return m_lastHeard;
-    const uint64_t heard = heardAt(*info, now);
+    // Whatever the server says, nothing plays faster than real time since it had the first frame.
+    const auto sinceFirst =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - m_firstPushAt).count();
+    const uint64_t realTime =
+        m_pushed == 0 ? 0 : toFrames(static_cast<pa_usec_t>(std::max<int64_t>(sinceFirst, 0)));
+    const uint64_t heard = std::min(heardAt(*info, now), realTime);
     triggerWhenIdle(heard, now);
     return heard;
 }
@@ -312,7 +321,7 @@ uint64_t PulseOutput::heardAt(const pa_timing_info &info, Clock::time_point now)
     // the server's answer. A sink that renders far ahead may take a new stream late: nothing
     // counts as heard until it does.
     const pa_usec_t taken =
-        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(info.read_index, 0)), &kSpec);
+        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(info.read_index, 0)), &kFormat);
     const pa_usec_t out = taken + info.transport_usec;
     const pa_usec_t answered = out - std::min(out, info.sink_usec);
     const bool drained = info.read_index >= info.write_index;

@@ -102,6 +102,7 @@ private:
 
     uint64_t m_written = 0; // frames since the flush
     uint64_t m_pushed = 0; // of them, frames handed to the server's stream
+    Clock::time_point m_firstPushAt; // when the stream was given its first frame
     uint64_t m_lastHeard = 0; // what framesHeard said last: it never goes back
     Clock::time_point m_heardMovedAt; // when m_lastHeard last changed
     Clock::time_point m_lastWrite;

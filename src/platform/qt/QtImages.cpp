@@ -4,8 +4,8 @@
 
 #include <QImage>
 #include <QImageReader>
-
 #include <algorithm>
+#include <cstdlib>
 
 namespace quavelin {
 
@@ -15,8 +15,11 @@ std::optional<Bitmap> QtImages::loadBmp(const QString &path)
     QImageReader reader(path, "bmp");
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    // The header's size, checked before anything is decoded. Qt gives a top-down file's
+    // height as stored, negative.
+    const QSize stored = reader.size();
+    const int width = stored.width(), height = std::abs(stored.height());
+    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide)
         return std::nullopt;
 
     const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
