@@ -17,6 +17,8 @@ APP_PID=
 
 cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "${RECORDER_PID:-}" ] && kill "$RECORDER_PID" 2>/dev/null || true
+    [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$WORK"
@@ -77,4 +79,58 @@ wait_exit() {
 # "X Y W H" of a window.
 geometry() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf "%s ", $2}'
+}
+
+# The greeting box of a first start comes before the player's window; its OK button sits at
+# the bottom right.
+dismiss_greeting() {
+    local greeting gw gh
+    greeting=$(wait_window "Quavelin 2.12")
+    sleep 0.5
+    read -r _ _ gw gh <<<"$(geometry "$greeting")"
+    xdotool mousemove --window "$greeting" $((gw - 50)) $((gh - 24)) click 1
+}
+
+# Prints the id of the player's own 314 x 91 window, waiting up to 5 s.
+player_window() {
+    local id
+    for _ in $(seq 1 50); do
+        for id in $(xdotool search --onlyvisible --name "Quavelin 2.12" 2>/dev/null); do
+            if [ "$(geometry "$id" | awk '{print $3 "x" $4}')" = "314x91" ]; then
+                echo "$id"; return 0
+            fi
+        done
+        sleep 0.1
+    done
+    fail "no 314x91 player window"
+}
+
+# The task-bar title of the player, such as "Track:1 [00:03] — Quavelin 2.12".
+player_title() {
+    xdotool getwindowname "$1"
+}
+
+# A sound server of the test's own with one null sink, "e2e"; clients reach it through
+# PULSE_SERVER. Stopped by its process id at the end.
+PULSE_PID=
+start_pulse() {
+    local dir=$WORK/pulse
+    mkdir -p "$dir"
+    chmod 700 "$dir"
+    XDG_RUNTIME_DIR=$dir PULSE_RUNTIME_PATH=$dir pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --disable-shm=yes \
+        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+        --load="module-null-sink sink_name=e2e rate=44100" >"$dir/daemon.log" 2>&1 &
+    PULSE_PID=$!
+    export PULSE_SERVER=unix:$dir/native
+    for _ in $(seq 1 100); do
+        pactl info >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "the sound server did not start: $(cat "$dir/daemon.log")"
+}
+
+stop_pulse() {
+    [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
+    PULSE_PID=
 }

@@ -5,19 +5,9 @@ source "$(dirname "$0")/lib.bash"
 start_x
 start_app
 
-# The greeting box comes before the player's window; its OK button sits at the bottom right.
-greeting=$(wait_window "Quavelin 2.12")
-sleep 0.5
-read -r _ _ gw gh <<<"$(geometry "$greeting")"
-xdotool mousemove --window "$greeting" $((gw - 50)) $((gh - 24)) click 1
-
+dismiss_greeting
 settings=$XDG_CONFIG_HOME/TOVEK/Quavelin.json
-window=
-for _ in $(seq 1 50); do
-    window=$(xdotool search --onlyvisible --name "Quavelin 2.12" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && [ "$(geometry "$window" | awk '{print $3 "x" $4}')" = "314x91" ] && break
-    sleep 0.1
-done
+window=$(player_window)
 read -r x y w h <<<"$(geometry "$window")"
 [ "$w" = 314 ] && [ "$h" = 91 ] || fail "window is ${w}x${h}, not 314x91"
 [ "$x" = 247 ] && [ "$y" = 283 ] || fail "window is at $x,$y, not 247,283"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# On a machine without a drive the player lists the demo disc, and a click on play makes it
+# heard through the sound server while the digits and the title follow the play; stop ends it.
+source "$(dirname "$0")/lib.bash"
+start_x
+start_pulse
+RECORDER_PID=
+# The recorder takes a while to start with a display set: start it before the player.
+parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
+RECORDER_PID=$!
+start_app
+dismiss_greeting
+window=$(player_window)
+sleep 1
+title=$(player_title "$window")
+[[ $title == "Track:1 [00:00]"* ]] || fail "before playing the title is '$title'"
+import -window root -crop 314x91+247+283 "$WORK/stopped.png"
+
+xdotool mousemove --window "$window" 157 62 click 1  # play1
+sleep 4
+title=$(player_title "$window")
+[[ $title =~ ^Track:[1-9][0-9]?\ \[00:0[1-8]\] ]] || fail "while playing the title is '$title'"
+import -window root -crop 314x91+247+283 "$WORK/playing.png"
+cmp -s "$WORK/stopped.png" "$WORK/playing.png" && fail "the face did not change while playing"
+
+xdotool mousemove --window "$window" 157 80 click 1  # stop1
+sleep 1
+kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
+stopped=$(player_title "$window")
+sleep 1.5
+[ "$(player_title "$window")" = "$stopped" ] || fail "the title still moves after stop"
+
+# What the sink heard: loud enough to be the demo disc, not silence.
+rms=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+awk -v r="$rms" 'BEGIN { exit !(r > 0.02) }' || fail "the sink heard no music (RMS $rms)"
+
+xdotool mousemove --window "$window" 157 33 click 3  # the info bar opens the menu
+sleep 0.5
+xdotool key x
+wait_exit
+echo "play: ok (RMS $rms)"
