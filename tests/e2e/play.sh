@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # On a machine without a drive the player lists the demo disc, and a click on play makes it
-# heard through the sound server while the digits and the title follow the play; stop ends it.
+# heard through the sound server while the digits and the title follow the play; stop ends it;
+# leaving with "Yes" lets the last track play out before the process ends.
 source "$(dirname "$0")/lib.bash"
 start_x
 start_pulse
@@ -34,8 +35,29 @@ sleep 1.5
 rms=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
 awk -v r="$rms" 'BEGIN { exit !(r > 0.02) }' || fail "the sink heard no music (RMS $rms)"
 
+# Leaving while the last track plays, with "Yes" at the question: the windows go, the disc
+# plays on to its end, and then the process ends by itself.
+xdotool mousemove --window "$window" 157 62 click 1  # play1
+sleep 0.5
+for _ in $(seq 1 11); do
+    xdotool mousemove --window "$window" 207 80 click 1  # next1
+    sleep 0.2
+done
+sleep 0.5
+title=$(player_title "$window")
+[[ $title == "Track:12 "* ]] || fail "after eleven skips the title is '$title'"
 xdotool mousemove --window "$window" 157 33 click 3  # the info bar opens the menu
 sleep 0.5
 xdotool key x
+question=$(wait_window "Quavelin")
+sleep 0.5
+xdotool key Return  # "Yes" is the default answer
+sleep 2
+kill -0 "$APP_PID" 2>/dev/null || fail "the process ended although the disc plays on"
+xdotool search --onlyvisible --name "Quavelin" >/dev/null 2>&1 && fail "a window is still shown"
+for _ in $(seq 1 150); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+done
 wait_exit
 echo "play: ok (RMS $rms)"
