@@ -3,32 +3,22 @@
 //   cmake --preset release && cmake --build --preset release --target discinfo_bench -j8
 //   ./build/release/bench/discinfo_bench
 
-#include "components/QvAbout.h"
+#include "bench_support.h"
 #include "discinfo/TrackLine.h"
-#include "options/QvOpts.h"
-#include "platform/Platform.h"
-#include "platform/sim/FakeFonts.h"
-#include "platform/sim/FakeMainThread.h"
-#include "platform/sim/FakeRegistry.h"
-#include "platform/sim/FakeServices.h"
-#include "platform/sim/SimCdDevice.h"
-#include "platform/sim/VirtualClock.h"
-#include "player/QvMain.h"
-#include "playlist/QvLForm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace quavelin {
 namespace {
 
 constexpr int kDiscs = 10000;
 constexpr int kTracks = 99;
-const QString kDrive = QStringLiteral("/dev/sr0");
 const QString kIdentity = QStringLiteral("123456789"); // section 075BCD15
 
 // A file as years of use leave it: discs of 8 to 20 named tracks with a program each, and the
@@ -61,22 +51,18 @@ QByteArray bigDiscInfoFile()
     return bytes;
 }
 
+// The folder of the disc-information file, made before the player and removed after it.
+struct DiscInfoFolder
+{
+    QTemporaryDir dir;
+};
+
 // The player on simulated hardware with the 99-track disc in the drive, read once.
-struct Player
+struct Player : DiscInfoFolder, bench::SimPlayer
 {
     Player()
     {
-        platform.cd = &cd;
-        platform.waveIn = &waveIn;
-        platform.aux = &aux;
-        platform.registry = &registry;
-        platform.dialogs = &dialogs;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.timers = &timers;
-        platform.mainThread = &mainThread;
-        platform.fonts = &fonts;
-
+        sim::FakeDesktop &desktop = machine.desktop;
         desktop.discInfo = dir.filePath(QStringLiteral("cdplayer.ini"));
         QFile file(desktop.discInfo);
         if (!file.open(QIODevice::WriteOnly) || file.write(bigDiscInfoFile()) < 0)
@@ -86,42 +72,16 @@ struct Player
         std::vector<int32_t> lengths;
         for (int k = 0; k < kTracks; ++k)
             lengths.push_back(30000 + 997 * k);
-        cd.addDrive(kDrive);
-        cd.insertDisc(kDrive, sim::SimDisc::fromLengths(lengths, kIdentity));
+        insertDisc(lengths, kIdentity);
 
-        form = std::make_unique<TQvMainForm>(platform);
-        form->FormCreate();
-        list = std::make_unique<TQvListForm>(*form);
-        options = std::make_unique<TQvOptionsForm>(*form);
-        options->FormCreate();
-        form->AttachForms(&about, list.get(), options.get());
-        form->FormActivate();
-        form->DisplayTimerTimer();
-        mainThread.pump();
+        createForms(Ticks::Real);
+        activate();
+        machine.mainThread.pump();
         form->LoadDiscInfo();
         if (list->DstList.Count() != kTracks || list->SrcList.Count() != kTracks
             || TrackNameOf(list->SrcList.Items.at(98)) != "Track number 99 of the long disc")
             throw std::runtime_error("the disc's record was not read");
     }
-
-    QTemporaryDir dir;
-    sim::FakeMainThread mainThread;
-    sim::VirtualClock virtualClock;
-    sim::SimCdDevice cd {mainThread, virtualClock};
-    sim::FakeWaveInput waveIn;
-    sim::FakeAuxAudio aux;
-    sim::FakeRegistry registry;
-    sim::FakeDialogs dialogs;
-    sim::FakeDesktop desktop;
-    sim::FakeClock clock;
-    sim::ManualTimers timers;
-    sim::FakeFonts fonts;
-    Platform platform;
-
-    std::unique_ptr<TQvMainForm> form;
-    TQvAboutForm about;
-    std::unique_ptr<TQvListForm> list;
-    std::unique_ptr<TQvOptionsForm> options;
 };
 
 void BM_LoadDiscInfo(benchmark::State &state)
@@ -129,7 +89,8 @@ void BM_LoadDiscInfo(benchmark::State &state)
     Player player;
     for (auto _ : state)
         player.form->LoadDiscInfo();
-    state.counters["file_MB"] = double(QFileInfo(player.desktop.discInfo).size()) / (1 << 20);
+    state.counters["file_MB"] =
+        double(QFileInfo(player.machine.desktop.discInfo).size()) / (1 << 20);
 }
 BENCHMARK(BM_LoadDiscInfo)->Unit(benchmark::kMillisecond);
 
@@ -142,8 +103,8 @@ void BM_SaveClick(benchmark::State &state)
         player.list->ed4.SetText(QStringLiteral("saved %1").arg(++count));
         player.list->SaveClick();
     }
-    if (!player.dialogs.errors.isEmpty())
-        state.SkipWithError(qPrintable(player.dialogs.errors.front()));
+    if (!player.machine.dialogs.errors.isEmpty())
+        state.SkipWithError(qPrintable(player.machine.dialogs.errors.front()));
 }
 BENCHMARK(BM_SaveClick)->Unit(benchmark::kMillisecond);
 

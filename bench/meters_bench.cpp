@@ -5,51 +5,23 @@
 // The player runs on the simulated device and the other fakes; the buffers come through the
 // fake wave input as the platform would hand them over.
 
-#include "components/QvAbout.h"
-#include "components/QvThdtimer.h"
-#include "options/QvOpts.h"
-#include "platform/sim/FakeMainThread.h"
-#include "platform/sim/FakeRegistry.h"
-#include "platform/sim/FakeServices.h"
-#include "platform/sim/SimCdDevice.h"
-#include "platform/sim/VirtualClock.h"
-#include "player/QvMain.h"
-#include "playlist/QvLForm.h"
+#include "bench_support.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <vector>
 
 namespace quavelin {
 namespace {
 
-class MeteringPlayer
+class MeteringPlayer : public bench::SimPlayer
 {
 public:
     MeteringPlayer()
     {
-        platform.cd = &cd;
-        platform.waveIn = &waveIn;
-        platform.aux = &aux;
-        platform.registry = &registry;
-        platform.dialogs = &dialogs;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.timers = &timers;
-        platform.mainThread = &mainThread;
-
-        form = std::make_unique<TQvMainForm>(platform);
-        form->FormCreate();
-        list = std::make_unique<TQvListForm>(*form);
-        options = std::make_unique<TQvOptionsForm>(*form);
-        options->FormCreate();
-        form->AttachForms(&about, list.get(), options.get());
-        for (TQvThreadedTimer *timer : {form->DisplayTimer.get(), form->SeekTimer.get(),
-                                        form->AMSTimer.get(), form->LoopTimer.get()})
-            timer->OnTimer = nullptr;
+        createForms(Ticks::Muted);
         form->FormActivate();
 
         // A disc playing, as the poll would have found it: the bars are drawn.
@@ -61,23 +33,6 @@ public:
         form->SetLogarithmic1(true);
         form->UpdateWaveInput();
     }
-
-    sim::FakeMainThread mainThread;
-    sim::VirtualClock virtualClock;
-    sim::SimCdDevice cd {mainThread, virtualClock};
-    sim::FakeWaveInput waveIn;
-    sim::FakeAuxAudio aux;
-    sim::FakeRegistry registry;
-    sim::FakeDialogs dialogs;
-    sim::FakeDesktop desktop;
-    sim::FakeClock clock;
-    sim::ManualTimers timers;
-    Platform platform;
-
-    std::unique_ptr<TQvMainForm> form;
-    TQvAboutForm about;
-    std::unique_ptr<TQvListForm> list;
-    std::unique_ptr<TQvOptionsForm> options;
 };
 
 // A 441 Hz tone (ten periods per buffer) of the given amplitude around silence.
@@ -96,7 +51,7 @@ void BM_WaveBufferWithOscilloscope(benchmark::State &state)
     const std::array buffers {tone(127), tone(30)};
     size_t n = 0;
     for (auto _ : state) {
-        if (!player.waveIn.deliver(buffers[n++ % 2])) {
+        if (!player.machine.waveIn.deliver(buffers[n++ % 2])) {
             state.SkipWithError("the buffer was not queued again");
             break;
         }

@@ -2,47 +2,21 @@
 // cmake --preset release && cmake --build --preset release --target render_bench -j8
 // Targets: DrawWindow under 100 us, DrawDigits under 5 us.
 
-#include "components/QvAbout.h"
-#include "options/QvOpts.h"
-#include "platform/sim/FakeFonts.h"
-#include "platform/sim/FakeMainThread.h"
-#include "platform/sim/FakeRegistry.h"
-#include "platform/sim/FakeServices.h"
-#include "platform/sim/SimCdDevice.h"
-#include "platform/sim/VirtualClock.h"
-#include "player/QvMain.h"
-#include "playlist/QvLForm.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace quavelin {
 namespace {
 
 // The player started on simulated hardware, with pictures that are not all one colour, the
 // atlas built and a track line in the info bar.
-class Player
+class Player : public bench::SimPlayer
 {
 public:
     Player()
     {
-        platform.cd = &cd;
-        platform.waveIn = &waveIn;
-        platform.aux = &aux;
-        platform.registry = &registry;
-        platform.dialogs = &dialogs;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.timers = &timers;
-        platform.mainThread = &mainThread;
-        platform.fonts = &fonts;
-
-        form = std::make_unique<TQvMainForm>(platform);
-        form->FormCreate();
-        list = std::make_unique<TQvListForm>(*form);
-        options = std::make_unique<TQvOptionsForm>(*form);
-        options->FormCreate();
-        form->AttachForms(&about, list.get(), options.get());
+        createForms(Ticks::Real);
 
         for (Bitmap *picture : {&form->klad2, &form->DisImg, &form->Digits1, &form->Digits2,
                                 &form->StavImg, &form->RepImg, &form->tr1, &form->tr2})
@@ -55,23 +29,6 @@ public:
         form->ShowTime(754321);
     }
 
-    sim::FakeMainThread mainThread;
-    sim::VirtualClock virtualClock;
-    sim::SimCdDevice cd {mainThread, virtualClock};
-    sim::FakeWaveInput waveIn;
-    sim::FakeAuxAudio aux;
-    sim::FakeRegistry registry;
-    sim::FakeDialogs dialogs;
-    sim::FakeDesktop desktop;
-    sim::FakeClock clock;
-    sim::ManualTimers timers;
-    sim::FakeFonts fonts;
-    Platform platform;
-
-    std::unique_ptr<TQvMainForm> form;
-    TQvAboutForm about;
-    std::unique_ptr<TQvListForm> list;
-    std::unique_ptr<TQvOptionsForm> options;
     int64_t refreshes = 0;
 };
 

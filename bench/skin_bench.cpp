@@ -6,84 +6,39 @@
 // The player runs on the simulated device and the other fakes, with a disc of twelve tracks so
 // that the load paints twelve key labels.
 
-#include "components/QvAbout.h"
-#include "components/QvThdtimer.h"
+#include "bench_support.h"
 #include "display/builtinskin.h"
-#include "options/QvOpts.h"
 #include "platform/qt/QtImages.h"
-#include "platform/sim/FakeFonts.h"
-#include "platform/sim/FakeMainThread.h"
-#include "platform/sim/FakeRegistry.h"
-#include "platform/sim/FakeServices.h"
-#include "platform/sim/SimCdDevice.h"
-#include "platform/sim/VirtualClock.h"
-#include "player/QvMain.h"
-#include "playlist/QvLForm.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <vector>
 
 namespace quavelin {
 namespace {
 
-class Player
+// The pictures come through the Qt adapter, which outlives the forms.
+struct QtPictures
+{
+    QtImages images;
+};
+
+class Player : QtPictures, public bench::SimPlayer
 {
 public:
     Player()
     {
-        platform.cd = &cd;
-        platform.waveIn = &waveIn;
-        platform.aux = &aux;
-        platform.registry = &registry;
-        platform.dialogs = &dialogs;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.timers = &timers;
-        platform.mainThread = &mainThread;
-        platform.fonts = &fonts;
+        insertDisc(std::vector<int32_t>(12, 200000));
+        machine.mainThread.pump();
+
+        Platform platform = machine.platform;
         platform.images = &images;
-
-        cd.addDrive(QStringLiteral("/dev/sr0"));
-        cd.insertDisc(QStringLiteral("/dev/sr0"),
-                      sim::SimDisc::fromLengths(std::vector<int32_t>(12, 200000)));
-        mainThread.pump();
-
-        form = std::make_unique<TQvMainForm>(platform);
-        for (TQvThreadedTimer *timer : {form->DisplayTimer.get(), form->SeekTimer.get(),
-                                        form->AMSTimer.get(), form->LoopTimer.get()})
-            timer->OnTimer = nullptr;
-        form->FormCreate();
-        list = std::make_unique<TQvListForm>(*form);
-        options = std::make_unique<TQvOptionsForm>(*form);
-        options->FormCreate();
-        form->AttachForms(&about, list.get(), options.get());
-        form->FormActivate();
-        form->DisplayTimerTimer(); // opens the device
-        mainThread.pump();
+        createForms(Ticks::Muted, platform);
+        activate(); // opens the device
+        machine.mainThread.pump();
         form->DisplayTimerTimer(); // reads the disc
-        mainThread.pump();
+        machine.mainThread.pump();
     }
-
-    sim::FakeMainThread mainThread;
-    sim::VirtualClock virtualClock;
-    sim::SimCdDevice cd {mainThread, virtualClock};
-    sim::FakeWaveInput waveIn;
-    sim::FakeAuxAudio aux;
-    sim::FakeRegistry registry;
-    sim::FakeDialogs dialogs;
-    sim::FakeDesktop desktop;
-    sim::FakeClock clock;
-    sim::ManualTimers timers;
-    sim::FakeFonts fonts;
-    QtImages images;
-    Platform platform;
-
-    std::unique_ptr<TQvMainForm> form;
-    TQvAboutForm about;
-    std::unique_ptr<TQvListForm> list;
-    std::unique_ptr<TQvOptionsForm> options;
 };
 
 void BM_LoadSkin_Full(benchmark::State &state)

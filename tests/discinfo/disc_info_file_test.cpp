@@ -1,7 +1,7 @@
 #include "components/QvThdtimer.h"
-#include "discinfo/FileSizeLimit.h"
 #include "discinfo/TrackLine.h"
 #include "player/player_fixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>

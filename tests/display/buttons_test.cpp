@@ -1,3 +1,4 @@
+#include "display/test_pattern.h"
 #include "player/player_fixture.h"
 
 #include <functional>
@@ -7,18 +8,6 @@ namespace {
 
 constexpr auto L = MouseButton::Left;
 constexpr auto R = MouseButton::Right;
-
-// A picture whose every pixel tells where it came from: the tag, x and y.
-constexpr uint32_t patternPixel(uint32_t tag, int x, int y)
-{
-    return 0xFF000000u | tag << 16 | uint32_t(x) << 7 | uint32_t(y);
-}
-void paintPattern(Bitmap &picture, uint32_t tag)
-{
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, patternPixel(tag, x, y));
-}
 
 enum Tag : uint32_t { NormalTag = 1, PressedTag, PanelTag, LabelTag };
 constexpr uint32_t kUntouched = 0xFF0000EE;

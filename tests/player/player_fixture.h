@@ -3,19 +3,11 @@
 #include "components/QvAbout.h"
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
-#include "platform/Platform.h"
-#include "platform/sim/FakeFonts.h"
-#include "platform/sim/FakeImages.h"
-#include "platform/sim/FakeMainThread.h"
-#include "platform/sim/FakeRegistry.h"
-#include "platform/sim/FakeServices.h"
-#include "platform/sim/SimCdDevice.h"
-#include "platform/sim/VirtualClock.h"
+#include "platform/sim/SimMachine.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <utility>
@@ -30,21 +22,6 @@ inline const QString kSettingsKey = QStringLiteral("SOFTWARE\\TOVEK\\Quavelin\\S
 class PlayerFixture : public ::testing::Test
 {
 protected:
-    PlayerFixture()
-    {
-        platform.cd = &cd;
-        platform.waveIn = &waveIn;
-        platform.aux = &aux;
-        platform.registry = &registry;
-        platform.dialogs = &dialogs;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.timers = &timers;
-        platform.mainThread = &mainThread;
-        platform.fonts = &fonts;
-        platform.images = &images;
-    }
-
     // Stored settings, as a previous run would have left them.
     void store(const char *name, const RegistryValue &value)
     {
@@ -97,22 +74,27 @@ protected:
             if (timer->OnTimer)
                 mutedHandlers[timer] = std::exchange(timer->OnTimer, nullptr);
     }
-    void fire(TQvThreadedTimer &timer) { mutedHandlers.at(&timer)(&timer); }
+    void fire(TQvThreadedTimer &timer)
+    {
+        const auto &handler = mutedHandlers.at(&timer);
+        handler(&timer);
+    }
 
     std::map<TQvThreadedTimer *, std::function<void(TQvThreadedTimer *)>> mutedHandlers;
-    sim::FakeMainThread mainThread;
-    sim::VirtualClock virtualClock;
-    sim::SimCdDevice cd{mainThread, virtualClock};
-    sim::FakeWaveInput waveIn;
-    sim::FakeAuxAudio aux;
-    sim::FakeRegistry registry;
-    sim::FakeDialogs dialogs;
-    sim::FakeDesktop desktop;
-    sim::FakeClock clock;
-    sim::ManualTimers timers;
-    sim::FakeFonts fonts;
-    sim::FakeImages images;
-    Platform platform;
+    sim::SimMachine machine;
+    sim::FakeMainThread &mainThread = machine.mainThread;
+    sim::VirtualClock &virtualClock = machine.virtualClock;
+    sim::SimCdDevice &cd = machine.cd;
+    sim::FakeWaveInput &waveIn = machine.waveIn;
+    sim::FakeAuxAudio &aux = machine.aux;
+    sim::FakeRegistry &registry = machine.registry;
+    sim::FakeDialogs &dialogs = machine.dialogs;
+    sim::FakeDesktop &desktop = machine.desktop;
+    sim::FakeClock &clock = machine.clock;
+    sim::ManualTimers &timers = machine.timers;
+    sim::FakeFonts &fonts = machine.fonts;
+    sim::FakeImages &images = machine.images;
+    Platform &platform = machine.platform;
 
     std::unique_ptr<TQvMainForm> form;
     TQvAboutForm about;
@@ -170,9 +152,9 @@ protected:
     [[nodiscard]] static QString play(int32_t from, int32_t to, bool notify = true)
     {
         return QStringLiteral("play %1 %2%3")
-                .arg(from)
-                .arg(to)
-                .arg(notify ? QStringLiteral(" notify") : QString());
+            .arg(from)
+            .arg(to)
+            .arg(notify ? QStringLiteral(" notify") : QString());
     }
     // The range of track k as a program entry plays it.
     [[nodiscard]] QString entry(int k) const

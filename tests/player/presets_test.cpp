@@ -1,6 +1,6 @@
-#include "discinfo/FileSizeLimit.h"
 #include "player/PresetFile.h"
 #include "player_fixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>

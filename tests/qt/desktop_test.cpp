@@ -1,4 +1,5 @@
 #include "platform/qt/QtDesktop.h"
+#include "qt/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,21 +12,8 @@
 namespace quavelin {
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::readBytes;
+using test::writeBytes;
 
 // Points the XDG variables at a fresh folder for the test, and puts them back after it.
 class QtDesktopTest : public ::testing::Test

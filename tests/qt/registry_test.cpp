@@ -1,4 +1,5 @@
 #include "platform/qt/QtRegistry.h"
+#include "qt/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,8 @@ namespace {
 const QString productKey = QStringLiteral("SOFTWARE\\TOVEK\\Quavelin\\");
 const QString settingsKey = QStringLiteral("SOFTWARE\\TOVEK\\Quavelin\\Settings\\");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::readBytes;
+using test::writeBytes;
 
 class QtRegistryTest : public ::testing::Test
 {
