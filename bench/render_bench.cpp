@@ -24,7 +24,7 @@ public:
                 for (int x = 0; x < picture->width(); ++x)
                     picture->setPixel(x, y, 0xFF000000 | uint32_t((x * 7 + y * 13) % 5) << 20);
         form->BuildGlyphAtlas();
-        form->AllImgChanged = [this] { ++refreshes; };
+        form->AllImgChanged = [this](const QRect &) { ++refreshes; };
         form->SetInfoText(QStringLiteral("3.Shine on, a title longer than the strip [13:32]"));
         form->ShowTime(754321);
     }

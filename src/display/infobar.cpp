@@ -48,7 +48,7 @@ void TQvMainForm::DrawInfoBar()
                             : kStripCentre - halfRoundedToEven(fonts.textWidth(InfoText, InfoFont));
     fonts.drawText(strip, x, 0, InfoText, InfoFont, InfoFontColor);
     AllImg.copyRect(DisplayLeft, kInfoBarTop, strip, strip.rect());
-    RefreshScreen();
+    RefreshScreen(strip.rect().translated(DisplayLeft, kInfoBarTop));
 }
 
 void TQvMainForm::ScrollTimerTimer()
@@ -56,6 +56,7 @@ void TQvMainForm::ScrollTimerTimer()
     const int width = InfoWidth;
     int32_t &settled = InfoSettledWidth;
     int32_t &left = InfoLeft;
+    const int32_t leftBefore = left;
     const int centre = kStripCentre - width / 2; // where the centred text's left end goes
     const auto tickEvery = [this](int ms) {
         if (ScrollTimer->Interval() != ms)
@@ -115,7 +116,9 @@ void TQvMainForm::ScrollTimerTimer()
                 left -= kStep;
         }
     }
-    DrawInfoBar();
+    // A text that stands still is already drawn: the tick redraws only what moved.
+    if (left != leftBefore)
+        DrawInfoBar();
 }
 
 void TQvMainForm::InfImgClick()

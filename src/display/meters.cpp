@@ -175,7 +175,8 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
         else
             DrawAnalogMeter(v);
     }
-    RefreshScreen();
+    // Forty buffers a second: only the display itself goes to the screen.
+    RefreshScreen(QRect(DisplayLeft, DisplayTop, DisImg.width(), DisImg.height()));
     // The needle meter takes meter 2's place; bar 2 then keeps what it shows. Its new height
     // reaches the screen with the next refresh.
     if (LevelMode2 == 2 && LevelMode1 != 4)

@@ -34,10 +34,10 @@ int selectNextEntry(ComboBox &list, int mode)
 
 } // namespace
 
-void TQvMainForm::RefreshScreen()
+void TQvMainForm::RefreshScreen(const QRect &area)
 {
     if (AllImgChanged)
-        AllImgChanged();
+        AllImgChanged(area);
 }
 
 void TQvMainForm::DrawWindow()

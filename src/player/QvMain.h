@@ -111,7 +111,8 @@ public:
     bool ShowHint = true; // hints show while "Show infos" is checked
     bool SkinReloadPending = false;
     Bitmap AllImg{314, 91}; // the window's face
-    std::function<void()> AllImgChanged; // for the view: repaint
+    // For the view: repaint this part of AllImg (all of it when the rectangle is empty).
+    std::function<void(const QRect &area)> AllImgChanged;
 
     // --- Wording that language files replace ---
     QString NoDiscText = QStringLiteral("no CD inside");
@@ -453,7 +454,8 @@ public:
     void DrawDisplayColumn();
     void DrawTrackBar();
     // Tells the view that AllImg changed.
-    void RefreshScreen();
+    // Tells the view which part of AllImg changed; an empty rectangle is the whole picture.
+    void RefreshScreen(const QRect &area = {});
     // The display's lower strip (140x11 under the title strip), x from its left end: left
     // button over the digits (x 0..100) switches the time format; right button there cycles
     // the main mode, right of them the first level mode.

@@ -127,7 +127,8 @@ MainWindow::MainWindow(TQvMainForm &form)
     m_hintTimer.setSingleShot(true);
     connect(&m_hintTimer, &QTimer::timeout, this, [this] { showPendingHint(); });
 
-    m_form.AllImgChanged = [this] { update(); };
+    // The face is drawn in its own coordinates, which are the widget's logical ones.
+    m_form.AllImgChanged = [this](const QRect &area) { area.isEmpty() ? update() : update(area); };
     m_form.PositionChanged = [this] { applyPosition(); };
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };

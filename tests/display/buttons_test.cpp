@@ -412,7 +412,7 @@ protected:
         paintPattern(form->klad2, NormalTag);
         paintPattern(form->klad1, PressedTag);
         form->AllImg.fill(form->AllImg.rect(), kUntouched);
-        form->AllImgChanged = [this] { ++refreshes; };
+        form->AllImgChanged = [this](const QRect &) { ++refreshes; };
     }
     [[nodiscard]] uint32_t shown(int x, int y) const { return form->AllImg.pixel(x, y); }
 

@@ -20,7 +20,7 @@ protected:
         start();
         form->FormActivate();
         paint(*form);
-        form->AllImgChanged = [this] { ++refreshes; };
+        form->AllImgChanged = [this](const QRect &) { ++refreshes; };
     }
 
     sim::ManualTimer &scrollTimer() { return static_cast<sim::ManualTimer &>(*form->ScrollTimer); }

@@ -56,7 +56,7 @@ protected:
         start();
         form->FormActivate();
         dialogs.messages.clear(); // the greeting of a first start
-        form->AllImgChanged = [this] { ++refreshes; };
+        form->AllImgChanged = [this](const QRect &) { ++refreshes; };
         paintPictures();
     }
 

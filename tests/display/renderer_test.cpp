@@ -18,7 +18,7 @@ protected:
     {
         start();
         paint(*form);
-        form->AllImgChanged = [this] { ++refreshes; };
+        form->AllImgChanged = [this](const QRect &) { ++refreshes; };
     }
 
     [[nodiscard]] uint32_t screen(int x, int y) const { return form->AllImg.pixel(x, y); }

@@ -9,8 +9,10 @@ namespace quavelin::cdio {
 namespace {
 
 // How often the engine's thread tops up the output and looks for the end of the play. The
-// output holds more than this, so the sound never runs dry between two rounds.
-constexpr std::chrono::milliseconds kFeedInterval {10};
+// output holds half a second, far more than this, so the sound never runs dry between two
+// rounds; each round costs a hand-over to the sound server, so rounds are not made more often
+// than needed.
+constexpr std::chrono::milliseconds kFeedInterval {40};
 // A reader that waits for room in the ring looks at its play's cancel flag this often.
 constexpr std::chrono::milliseconds kSpaceWait {50};
 
