@@ -17,11 +17,6 @@ constexpr int32_t kClickStep = 500; // one click, and the growth of the held ste
 constexpr uint8_t kInfoModeVolume = 21; // the info bar shows the volume line
 constexpr uint8_t kHoldVolume = 0; // HoldAction of the volume buttons
 
-// The buttons' rectangles in the window, as the pressed picture shows them.
-// FIXME: these belong in the window's table of buttons once it holds the rectangles.
-const QRect kMinus1Bounds {230, 74, 40, 16};
-const QRect kPlus1Bounds {268, 74, 43, 16};
-
 int deviceOf(const TQvMainForm &form)
 {
     // Text that is no number gives device 0, which no mixer has: the calls then fail quietly.
@@ -105,7 +100,7 @@ void TQvMainForm::RepeatVolumeStep()
 
 void TQvMainForm::minus1MouseDown(MouseButton, int, int)
 {
-    startHold(*this, true, kMinus1Bounds);
+    startHold(*this, true, Area("minus1")->Rect);
 }
 
 void TQvMainForm::minus1MouseUp(MouseButton, int, int)
@@ -125,7 +120,7 @@ void TQvMainForm::minus1Click()
 
 void TQvMainForm::plus1MouseDown(MouseButton, int, int)
 {
-    startHold(*this, false, kPlus1Bounds);
+    startHold(*this, false, Area("plus1")->Rect);
 }
 
 void TQvMainForm::plus1MouseUp(MouseButton, int, int)

@@ -11,10 +11,6 @@ namespace quavelin {
 
 namespace {
 
-const QRect kLoop1Bounds {45, 57, 40, 16};
-const QRect kDiv1Bounds {2, 74, 40, 16};
-const QRect kMul1Bounds {45, 74, 40, 16};
-
 constexpr uint8_t kInfoPresetLine = 40;
 // The longest wait LoopTimer's Interval holds.
 constexpr int32_t kLongestWait = 0xFFFF;
@@ -59,7 +55,7 @@ void TQvMainForm::BeginLoopPeriod()
 
 void TQvMainForm::loop1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kLoop1Bounds);
+    ShowPressed(Area("loop1")->Rect);
 }
 
 void TQvMainForm::loop1MouseUp(MouseButton button, int, int)
@@ -114,7 +110,7 @@ void TQvMainForm::LoopTimerTimer()
 
 void TQvMainForm::div1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kDiv1Bounds);
+    ShowPressed(Area("div1")->Rect);
 }
 
 void TQvMainForm::div1MouseUp(MouseButton, int, int)
@@ -129,7 +125,7 @@ void TQvMainForm::div1Click()
 
 void TQvMainForm::mul1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kMul1Bounds);
+    ShowPressed(Area("mul1")->Rect);
 }
 
 void TQvMainForm::mul1MouseUp(MouseButton, int, int)

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kInfoModePreset = 40; // InfoMode 40 + r shows preset row r
 
-// The keys' rectangles in the window, as the pressed picture shows them.
-// FIXME: these belong in the window's table of buttons once the button pictures are drawn.
-const QRect kRec1Bounds {2, 57, 40, 16};
-const QRect kMin1Bounds {2, 40, 20, 16};
-const QRect kPlusn1Bounds {65, 40, 20, 16};
-
 // The ten keys of the preset panel, in the panel's coordinates: key n covers the points strictly
 // inside (x1, y1)-(x2, y2), so the one-pixel gaps between keys belong to none.
 struct PresetKey
@@ -132,7 +126,7 @@ void TQvMainForm::pressMouseMove(int x, int y)
 // the disc is not playing, or a loop runs, the key only shows pressed and released.
 void TQvMainForm::rec1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kRec1Bounds);
+    ShowPressed(Area("rec1")->Rect);
     if (PlayState != 1 || LoopActive)
         return;
     InfoMode = uint8_t(kInfoModePreset + prest.Row());
@@ -153,7 +147,7 @@ void TQvMainForm::rec1MouseUp(MouseButton, int, int)
 
 void TQvMainForm::min1MouseDown(MouseButton button, int, int)
 {
-    startNudge(*this, button, Nudge::Decrease, kMin1Bounds);
+    startNudge(*this, button, Nudge::Decrease, Area("min1")->Rect);
 }
 
 void TQvMainForm::min1MouseUp(MouseButton, int, int)
@@ -168,7 +162,7 @@ void TQvMainForm::min1MouseMove(int, int)
 
 void TQvMainForm::plusn1MouseDown(MouseButton button, int, int)
 {
-    startNudge(*this, button, Nudge::Increase, kPlusn1Bounds);
+    startNudge(*this, button, Nudge::Increase, Area("plusn1")->Rect);
 }
 
 void TQvMainForm::plusn1MouseUp(MouseButton, int, int)

@@ -9,11 +9,6 @@ namespace quavelin {
 
 namespace {
 
-// The seek buttons in the full window; the mini player moves the transport buttons left by
-// as much as it moves the display.
-const QRect kRew1Bounds {87, 57, 40, 16};
-const QRect kForward1Bounds {187, 57, 40, 16};
-
 constexpr uint8_t kSeekNone = 0;
 constexpr uint8_t kSeekRewind = 1;
 constexpr uint8_t kSeekForward = 2;
@@ -137,7 +132,7 @@ void TQvMainForm::PrepareEntry(EntryFrom from)
 
 void TQvMainForm::rew1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kRew1Bounds.translated(DisplayLeft - 87, 0));
+    ShowPressed(Area("rew1")->Rect);
     StartSeek(kSeekRewind);
 }
 
@@ -149,7 +144,7 @@ void TQvMainForm::rew1MouseUp(MouseButton, int, int)
 
 void TQvMainForm::forward1MouseDown(MouseButton, int, int)
 {
-    ShowPressed(kForward1Bounds.translated(DisplayLeft - 87, 0));
+    ShowPressed(Area("forward1")->Rect);
     StartSeek(kSeekForward);
 }
 
