@@ -54,20 +54,26 @@ QFont hintFont()
 }
 
 // `width` x `height` of `face` with every pixel repeated `scale` times each way.
-void scaleFace(const Bitmap &face, int width, int height, int scale, QImage &out)
+// Brings `area` of the scaled copy up to date with the face, each picture pixel a square of
+// `scale` screen pixels. A copy of another size is made anew, whole.
+void scaleFace(const Bitmap &face, QSize size, QRect area, int scale, QImage &out)
 {
-    if (out.width() != width * scale || out.height() != height * scale)
-        out = QImage(width * scale, height * scale, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t *from = face.bits() + y * face.width();
-        auto *to = reinterpret_cast<uint32_t *>(out.scanLine(y * scale));
-        for (int x = 0; x < width; ++x)
-            std::fill_n(to + x * scale, scale, from[x]);
-        for (int r = 1; r < scale; ++r)
-            std::copy_n(to, width * scale,
-                        reinterpret_cast<uint32_t *>(out.scanLine(y * scale + r)));
+    if (out.size() != size * scale) {
+        out = QImage(size * scale, QImage::Format_RGB32);
+        out.setDevicePixelRatio(scale);
+        area = QRect(QPoint(0, 0), size);
     }
-    out.setDevicePixelRatio(scale);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uint32_t *from = face.bits() + y * face.width();
+        auto *to = reinterpret_cast<uint32_t *>(out.scanLine(y * scale)) + area.left() * scale;
+        for (int x = area.left(); x <= area.right(); ++x, to += scale)
+            std::fill_n(to, scale, from[x]);
+        const auto *row = reinterpret_cast<const uint32_t *>(out.scanLine(y * scale));
+        for (int r = 1; r < scale; ++r)
+            std::copy_n(row + area.left() * scale, area.width() * scale,
+                        reinterpret_cast<uint32_t *>(out.scanLine(y * scale + r))
+                            + area.left() * scale);
+    }
 }
 
 } // namespace
@@ -174,11 +180,15 @@ void MainWindow::openMainMenu(QPoint screenPos)
     menu->popup(screenPos);
 }
 
-void MainWindow::paintEvent(QPaintEvent *)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
     const Bitmap &face = m_form.AllImg;
-    const int width = std::min(m_form.ClientWidth, face.width());
-    const int height = std::min(kFaceHeight, face.height());
+    const QSize size(std::min(m_form.ClientWidth, face.width()),
+                     std::min(kFaceHeight, face.height()));
+    // Only the part that changed: the meters repaint the display forty times a second.
+    const QRect area = event->rect() & QRect(QPoint(0, 0), size);
+    if (area.isEmpty())
+        return;
     QPainter painter(this);
     // Whole pixels only: each picture pixel becomes a square of screen pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -186,11 +196,12 @@ void MainWindow::paintEvent(QPaintEvent *)
     if (scale == 1) {
         const QImage image(reinterpret_cast<const uchar *>(face.bits()), face.width(),
                            face.height(), face.stride(), QImage::Format_RGB32);
-        painter.drawImage(QPoint(0, 0), image, QRect(0, 0, width, height));
+        painter.drawImage(area.topLeft(), image, area);
         return;
     }
-    scaleFace(face, width, height, scale, m_scaled);
-    painter.drawImage(QPoint(0, 0), m_scaled);
+    scaleFace(face, size, area, scale, m_scaled);
+    const QRect source(area.topLeft() * scale, area.size() * scale);
+    painter.drawImage(QRectF(area), m_scaled, QRectF(source));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
