@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -553,6 +554,10 @@ private:
     enum class EntryFrom { TrackStart, Kept };
     void PrepareEntry(EntryFrom from);
     // Next and previous in program mode: the entry `step` away from the one the device plays.
+    // The common start of next and previous: releases the button, ends a loop and returns the
+    // track the device plays; empty when there is nothing more to do (no disc, or a program
+    // stepped).
+    std::optional<int> StartTrackStep(int step);
     void StepProgram(int step);
     // Rewind or fast forward held down, and let go.
     void StartSeek(uint8_t direction);

@@ -63,19 +63,28 @@ void TQvMainForm::stop1MouseUp(MouseButton button, int, int)
     }
 }
 
-void TQvMainForm::next1MouseUp(MouseButton, int, int)
+std::optional<int> TQvMainForm::StartTrackStep(int step)
 {
     ShowReleased();
     if (PlayState == 0)
-        return;
+        return std::nullopt;
     SetLoopActive(false);
     const auto playing =
         static_cast<int>(m_platform.cd->status(CdDeviceId, CdStatusItem::CurrentTrack));
     CurrentTrack = static_cast<uint8_t>(playing);
     if (ProgramActive) {
-        StepProgram(+1);
-        return;
+        StepProgram(step);
+        return std::nullopt;
     }
+    return playing;
+}
+
+void TQvMainForm::next1MouseUp(MouseButton, int, int)
+{
+    const std::optional<int> track = StartTrackStep(+1);
+    if (!track)
+        return;
+    const int playing = *track;
     // On the last track the play starts again where the last one began.
     if (playing < TrackCount())
         PlayParams.dwFrom = TrackStart(playing + 1);
@@ -85,17 +94,10 @@ void TQvMainForm::next1MouseUp(MouseButton, int, int)
 
 void TQvMainForm::previous1MouseUp(MouseButton, int, int)
 {
-    ShowReleased();
-    if (PlayState == 0)
+    const std::optional<int> track = StartTrackStep(-1);
+    if (!track)
         return;
-    SetLoopActive(false);
-    const auto playing =
-        static_cast<int>(m_platform.cd->status(CdDeviceId, CdStatusItem::CurrentTrack));
-    CurrentTrack = static_cast<uint8_t>(playing);
-    if (ProgramActive) {
-        StepProgram(-1);
-        return;
-    }
+    const int playing = *track;
     // Always the track before, never back to the start of this one; track 1 restarts.
     PlayParams.dwFrom = TrackStart(playing > 1 ? playing - 1 : 1);
     PlayParams.dwTo = DiscEnd();
