@@ -2,7 +2,9 @@
 
 #include "player/QvMain.h"
 #include "views/MenuBuilder.h"
+#include "views/X11Surface.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -134,7 +137,10 @@ MainWindow::MainWindow(TQvMainForm &form)
     connect(&m_hintTimer, &QTimer::timeout, this, [this] { showPendingHint(); });
 
     // The face is drawn in its own coordinates, which are the widget's logical ones.
-    m_form.AllImgChanged = [this](const QRect &area) { area.isEmpty() ? update() : update(area); };
+    m_form.AllImgChanged = [this](const QRect &area) { faceChanged(area); };
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { putPending(); });
     m_form.PositionChanged = [this] { applyPosition(); };
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
@@ -150,6 +156,67 @@ MainWindow::~MainWindow()
     m_form.SizeChanged = nullptr;
     m_form.RequestClose = nullptr;
     m_form.PopupMainMenu = nullptr;
+}
+
+void MainWindow::faceChanged(const QRect &area)
+{
+    if (!canPutDirectly()) {
+        area.isEmpty() ? update() : update(area);
+        return;
+    }
+    const QRect face(0, 0, m_form.ClientWidth, kFaceHeight);
+    m_toPut += area.isEmpty() ? face : area & face;
+}
+
+bool MainWindow::canPutDirectly()
+{
+    const QWindow *window = windowHandle();
+    if (!isVisible() || !window || !window->isExposed())
+        return false;
+    // The picture fills whole device pixels only at a whole scale factor.
+    if (devicePixelRatioF() != pictureScale())
+        return false;
+    if (!m_surfaceTried) {
+        m_surfaceTried = true;
+        m_surface = X11Surface::create(*this);
+        if (m_surface)
+            windowHandle()->installEventFilter(this);
+    }
+    return m_surface != nullptr;
+}
+
+void MainWindow::putPending()
+{
+    if (m_toPut.isEmpty() || !m_surface)
+        return;
+    const Bitmap &face = m_form.AllImg;
+    const QRect bounds(0, 0, std::min(m_form.ClientWidth, face.width()),
+                       std::min(kFaceHeight, face.height()));
+    const int scale = pictureScale();
+    for (const QRect &part : m_toPut) {
+        const QRect area = part & bounds;
+        if (area.isEmpty())
+            continue;
+        if (scale == 1) {
+            m_surface->put(face.bits(), face.width(), area);
+            continue;
+        }
+        scaleFace(face, bounds.size(), area, scale, m_scaled);
+        m_surface->put(reinterpret_cast<const uint32_t *>(m_scaled.constBits()),
+                       int(m_scaled.bytesPerLine() / 4),
+                       QRect(area.topLeft() * scale, area.size() * scale));
+    }
+    m_surface->flush();
+    m_putOnly += m_toPut;
+    m_toPut = QRegion();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // An exposed window shows what its backing store holds: what went past it goes again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_putOnly.isEmpty())
+        m_toPut += m_putOnly;
+    return QWidget::eventFilter(watched, event);
 }
 
 int MainWindow::pictureScale() const
@@ -189,6 +256,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
     const QRect area = event->rect() & QRect(QPoint(0, 0), size);
     if (area.isEmpty())
         return;
+    m_putOnly -= event->region();
     QPainter painter(this);
     // Whole pixels only: each picture pixel becomes a square of screen pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

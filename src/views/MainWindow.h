@@ -4,14 +4,17 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace quavelin {
 
 class TQvMainForm;
 class HintWindow;
+class X11Surface;
 
 // The player's face on screen: a frameless window that shows the form's picture, sharp at any
 // integer scale, and hands the user's mouse to the form's hit areas in the picture's own
@@ -36,7 +39,12 @@ public:
     [[nodiscard]] const QTimer &hintTimer() const { return m_hintTimer; }
     [[nodiscard]] QWidget *hintWindow() const;
 
+    // Whether changes of the face go straight onto the X window rather than through a paint
+    // event; false off X11 and before the window is first exposed.
+    [[nodiscard]] bool putsDirectly() const { return m_surface != nullptr; }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -48,6 +56,11 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // Shows a changed part of the face (the whole face for an empty area).
+    void faceChanged(const QRect &area);
+    [[nodiscard]] bool canPutDirectly();
+    // Puts what changed since the event loop last waited, all in one go.
+    void putPending();
     void applyPosition();
     void applySize();
     // The event's point in the picture's coordinates.
@@ -62,6 +75,10 @@ private:
     QString m_pendingHint;
     QPoint m_pointer; // the pointer's last screen position, where the tooltip opens
     HintWindow *m_hintWindow = nullptr; // owned as a child window
+    std::unique_ptr<X11Surface> m_surface;
+    bool m_surfaceTried = false;
+    QRegion m_toPut; // changed parts that go straight to the screen when the loop next waits
+    QRegion m_putOnly; // parts on screen that the backing store does not have
 };
 
 } // namespace quavelin

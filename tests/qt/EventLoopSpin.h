@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <functional>
 
 namespace quavelin::test {
@@ -24,6 +25,16 @@ inline void spinFor(int ms)
     clock.start();
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Runs an event loop as the program's own runs, waiting between events, for `ms` milliseconds.
+// (processEvents with a time limit never waits, so whatever hangs on the loop's waits does not
+// run under spinFor.)
+inline void runLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace quavelin::test
