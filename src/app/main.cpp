@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
     PulseAux aux(output);
-    PulseWaveInput waveIn(output, mainThread);
+    PulseWaveInput waveIn(output, timers, mainThread);
     CdioDevice cd(mainThread, output, desktop.dataFolders());
 
     Platform platform;

@@ -1,24 +1,27 @@
 #include "platform/pulse/PulseWaveInput.h"
 
 #include "platform/MainThread.h"
+#include "platform/Timers.h"
 #include "platform/pulse/PulseOutput.h"
 
-#include <system_error>
+#include <array>
 
 namespace quavelin {
 
-PulseWaveInput::PulseWaveInput(PulseOutput &output, MainThread &mainThread)
+PulseWaveInput::PulseWaveInput(PulseOutput &output, Timers &timers, MainThread &mainThread)
     : m_output(output)
     , m_mainThread(mainThread)
-    , m_waker(mainThread.createWaker([this] { deliver(); }))
+    , m_timer(timers.createTimer())
     , m_self(std::make_shared<PulseWaveInput *>(this))
-{ }
+{
+    m_timer->SetInterval(kTimerInterval);
+    m_timer->OnTimer = [this] { tick(); };
+}
 
 PulseWaveInput::~PulseWaveInput()
 {
     close();
     m_self.reset();
-    m_waker.reset();
 }
 
 bool PulseWaveInput::open()
@@ -27,41 +30,29 @@ bool PulseWaveInput::open()
         return true;
     if (!m_output.connection().hasMainLoop())
         return false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = false;
-        m_started = m_queued = m_full = false;
-    }
-    try {
-        m_recorder = std::thread([this] { record(); });
-    } catch (const std::system_error &) {
-        return false;
-    }
     m_open = true;
+    m_started = m_queued = false;
     return true;
 }
 
 void PulseWaveInput::start()
 {
-    std::lock_guard lock(m_mutex);
     m_started = m_open;
+    enableWhenQueued();
 }
 
 void PulseWaveInput::addBuffer()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_open && !m_full)
+    if (m_open)
         m_queued = true;
+    enableWhenQueued();
 }
 
 void PulseWaveInput::reset()
 {
-    bool handBack = false;
-    {
-        std::lock_guard lock(m_mutex);
-        handBack = m_queued || m_full;
-        m_started = m_queued = m_full = false;
-    }
+    const bool handBack = m_queued;
+    m_started = m_queued = false;
+    m_timer->SetEnabled(false);
     if (!handBack)
         return;
     std::weak_ptr<PulseWaveInput *> self = m_self;
@@ -73,16 +64,8 @@ void PulseWaveInput::reset()
 
 void PulseWaveInput::close()
 {
-    if (!m_open)
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-        m_started = m_queued = m_full = false;
-    }
-    m_stopRequested.notify_all();
-    m_recorder.join();
-    m_open = false;
+    m_open = m_started = m_queued = false;
+    m_timer->SetEnabled(false);
 }
 
 void PulseWaveInput::toWaveBytes(std::span<const int16_t> stereo, std::span<uint8_t> bytes)
@@ -93,47 +76,27 @@ void PulseWaveInput::toWaveBytes(std::span<const int16_t> stereo, std::span<uint
     }
 }
 
-void PulseWaveInput::record()
+void PulseWaveInput::enableWhenQueued()
 {
-    std::array<int16_t, kWaveBufferSize * 2> stereo;
-    std::array<uint8_t, kWaveBufferSize> bytes;
-    auto next = std::chrono::steady_clock::now() + kPeriod;
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        if (m_stopRequested.wait_until(lock, next, [this] { return m_stop; }))
-            break;
-        const auto now = std::chrono::steady_clock::now();
-        next += kPeriod;
-        // A late tick does not bring a burst of them.
-        if (next < now)
-            next = now + kPeriod;
-        if (!m_started || !m_queued)
-            continue;
-        lock.unlock();
-        m_output.copyHeard(stereo);
-        toWaveBytes(stereo, bytes);
-        lock.lock();
-        if (!m_started || !m_queued)
-            continue;
-        m_buffer = bytes;
-        m_queued = false;
-        m_full = true;
-        m_waker->wake();
-    }
+    if (m_started && m_queued)
+        m_timer->SetEnabled(true); // an enabled timer keeps its phase
 }
 
-void PulseWaveInput::deliver()
+void PulseWaveInput::tick()
 {
-    std::array<uint8_t, kWaveBufferSize> bytes;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_full)
-            return;
-        m_full = false;
-        bytes = m_buffer;
+    if (!m_started || !m_queued) {
+        m_timer->SetEnabled(false);
+        return;
     }
-    if (OnData)
-        OnData(bytes);
+    std::array<int16_t, kWaveBufferSize * 2> stereo;
+    std::array<uint8_t, kWaveBufferSize> bytes;
+    m_output.copyHeard(stereo);
+    toWaveBytes(stereo, bytes);
+    m_queued = false;
+    // A copy, called last: the handler may queue again, reset, close or replace OnData.
+    const auto onData = OnData;
+    if (onData)
+        onData(bytes);
 }
 
 } // namespace quavelin

@@ -2,30 +2,33 @@
 
 #include "platform/WaveInput.h"
 
-#include <array>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace quavelin {
 
 class MainThread;
-class MainThreadWaker;
+class PlatformTimer;
 class PulseOutput;
+class Timers;
 
 // Wave input of what the CD stream plays: each buffer holds the kWaveBufferSize frames that end
-// at what is heard when it is taken, mixed to mono, as 8-bit unsigned samples. While the input
-// is open a recorder thread takes the queued buffer about 40 times a second (a buffer lasts
-// 1101 / 44100 s) and hands it to the main thread; with nothing playing it is silence (128).
+// at what is heard when it is taken, mixed to mono, as 8-bit unsigned samples; with nothing
+// playing it is silence (128). A message-queue timer takes the queued buffer every kPeriod (a
+// buffer's span, about 40 times a second) and hands it to OnData from the same tick, so that a
+// buffer costs the process one wake-up and no thread. The timer runs only while a buffer is
+// queued on a started input (and for one idle tick after a buffer that was not queued again), so
+// a closed or idle input does not wake the process. Main thread only.
 class PulseWaveInput : public WaveInput
 {
 public:
-    // One buffer's span of time, at which the recorder takes buffers.
+    // One buffer's span of time, at which the timer takes buffers.
     static constexpr std::chrono::microseconds kPeriod {kWaveBufferSize * 1000000LL / 44100};
+    // kPeriod to the timer's whole milliseconds.
+    static constexpr int kTimerInterval =
+        static_cast<int>(std::chrono::round<std::chrono::milliseconds>(kPeriod).count());
 
-    // Made on the main thread, which the buffers come to.
-    PulseWaveInput(PulseOutput &output, MainThread &mainThread);
+    PulseWaveInput(PulseOutput &output, Timers &timers, MainThread &mainThread);
     ~PulseWaveInput() override;
     PulseWaveInput(const PulseWaveInput &) = delete;
     PulseWaveInput &operator=(const PulseWaveInput &) = delete;
@@ -41,25 +44,19 @@ public:
     static void toWaveBytes(std::span<const int16_t> stereo, std::span<uint8_t> bytes);
 
 private:
-    void record(); // the recorder thread
-    void deliver(); // main thread: hands a full buffer to OnData
+    void tick();
+    // Starts the timer when a buffer waits to be taken. It stops at the first tick that finds
+    // none, not when a buffer is taken: a handler that queues the next one keeps its phase.
+    void enableWhenQueued();
 
     PulseOutput &m_output;
     MainThread &m_mainThread;
-    std::unique_ptr<MainThreadWaker> m_waker;
+    std::unique_ptr<PlatformTimer> m_timer;
     // Hand-backs posted by reset() run only while this input lives.
     std::shared_ptr<PulseWaveInput *> m_self;
-    bool m_open = false; // main thread only
-
-    std::mutex m_mutex; // guards what follows, shared with the recorder
-    std::condition_variable m_stopRequested;
-    bool m_stop = false;
+    bool m_open = false;
     bool m_started = false;
     bool m_queued = false; // a buffer waits to be filled
-    bool m_full = false; // the filled buffer waits for the main thread
-    std::array<uint8_t, kWaveBufferSize> m_buffer {};
-
-    std::thread m_recorder;
 };
 
 } // namespace quavelin
