@@ -33,7 +33,21 @@ void TQvMainForm::SetInfoText(const QString &text)
     // The label sizes itself to its text only while the text scrolls.
     if (InfobarOn)
         InfoWidth = m_platform.fonts->textWidth(InfoText, InfoFont);
+    WakeInfoBar();
     DrawInfoBar();
+}
+
+bool TQvMainForm::InfoBarAtRest() const
+{
+    const int centre = kStripCentre - InfoWidth / 2;
+    return InfoWidth == InfoSettledWidth && !(InfoWidth < kStripWidth && InfoLeft != centre)
+        && !(InfoMode == 0 && InfoSettledWidth > kStripWidth);
+}
+
+void TQvMainForm::WakeInfoBar()
+{
+    if (ScrollTimer && !InfoBarAtRest())
+        ScrollTimer->wake();
 }
 
 void TQvMainForm::DrawInfoBar()
@@ -119,6 +133,9 @@ void TQvMainForm::ScrollTimerTimer()
     // A text that stands still is already drawn: the tick redraws only what moved.
     if (left != leftBefore)
         DrawInfoBar();
+    // Until something moves it, every tick would find the text where it is.
+    if (InfoBarAtRest())
+        ScrollTimer->rest();
 }
 
 void TQvMainForm::InfImgClick()
@@ -129,11 +146,13 @@ void TQvMainForm::InfImgClick()
     // measured width.
     if (InfobarOn)
         InfoWidth = m_platform.fonts->textWidth(InfoText, InfoFont);
+    WakeInfoBar();
 }
 
 void TQvMainForm::InfImgMouseMove(int /*x*/, int /*y*/)
 {
     InfoMode = 0;
+    WakeInfoBar();
 }
 
 } // namespace quavelin

@@ -65,6 +65,7 @@ void TQvMainForm::pkMouseUp(const QString &name, MouseButton button, int, int)
 void TQvMainForm::pkMouseMove(const QString &, int, int)
 {
     InfoMode = 0;
+    WakeInfoBar();
 }
 
 } // namespace quavelin

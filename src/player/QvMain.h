@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/RestingTimer.h"
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
 #include "ui/Bitmap.h"
@@ -474,6 +475,11 @@ public:
     void DrawInfoBar();
     // ScrollTimer's tick: every InfobarResolution ms, 8 times that while a long text scrolls.
     void ScrollTimerTimer();
+    // Whether a tick would leave everything as it is: the text has settled at its width, a
+    // short one at its centre, and no long track line scrolls. The tick rests then, and
+    // whatever changes the text, its width or the line shown wakes it.
+    [[nodiscard]] bool InfoBarAtRest() const;
+    void WakeInfoBar();
     // A click on the strip switches scrolling; a move over it brings the track line back.
     void InfImgClick();
     void InfImgMouseMove(int x, int y);
@@ -513,7 +519,7 @@ public:
     std::unique_ptr<TQvThreadedTimer> SeekTimer;
     std::unique_ptr<TQvThreadedTimer> AMSTimer;
     std::unique_ptr<TQvThreadedTimer> LoopTimer;
-    std::unique_ptr<PlatformTimer> ScrollTimer;
+    std::unique_ptr<RestingTimer> ScrollTimer;
     std::unique_ptr<PlatformTimer> VolumeTimer;
     std::unique_ptr<PlatformTimer> Timer1;
 

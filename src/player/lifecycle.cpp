@@ -64,13 +64,19 @@ void TQvMainForm::CreateTimers()
     SeekTimer = threaded(200, [this] { SeekTimerTimer(); });
     LoopTimer = threaded(1000, [this] { LoopTimerTimer(); });
 
-    auto queued = [this](int interval, std::function<void()> handler) {
+    auto platformTimer = [this](int interval) {
         auto timer = m_platform.timers->createTimer();
         timer->SetInterval(interval);
+        return timer;
+    };
+    auto queued = [this, &platformTimer](int interval, std::function<void()> handler) {
+        auto timer = platformTimer(interval);
         timer->OnTimer = guard(std::move(handler));
         return timer;
     };
-    ScrollTimer = queued(35, [this] { ScrollTimerTimer(); });
+    // The info bar's tick rests while its text stands still.
+    ScrollTimer = std::make_unique<RestingTimer>(platformTimer(35));
+    ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); });
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
     Timer1 = queued(150, [this] {
         TitleHover();

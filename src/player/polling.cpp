@@ -49,8 +49,10 @@ void TQvMainForm::DisplayTimerTimer()
         Position = PlayParams.dwFrom;
     if (PlayState == 0)
         return;
-    if (!showtrackinfos1->Checked)
+    if (!showtrackinfos1->Checked) {
         InfoMode = kInfoTrackLine;
+        WakeInfoBar();
+    }
     if (DiscUnread) {
         LoadDiscInfo();
         PlayParams.dwFrom = TrackStart(1);

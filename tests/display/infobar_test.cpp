@@ -23,7 +23,10 @@ protected:
         form->AllImgChanged = [this](const QRect &) { ++refreshes; };
     }
 
-    sim::ManualTimer &scrollTimer() { return static_cast<sim::ManualTimer &>(*form->ScrollTimer); }
+    sim::ManualTimer &scrollTimer()
+    {
+        return static_cast<sim::ManualTimer &>(form->ScrollTimer->inner());
+    }
 
     // A text `width` pixels wide, shown.
     void show(int width)
@@ -32,12 +35,13 @@ protected:
         fonts.widths[text] = width;
         form->SetInfoText(text);
     }
-    // ScrollTimer ticks; InfoLeft after each.
+    // ScrollTimer ticks; InfoLeft after each. While the tick rests the timer does not fire, and
+    // the text stays where it is.
     std::vector<int> tick(int times)
     {
         std::vector<int> lefts;
         for (int i = 0; i < times; ++i) {
-            EXPECT_TRUE(scrollTimer().fire());
+            EXPECT_TRUE(scrollTimer().fire() || form->ScrollTimer->resting());
             lefts.push_back(form->InfoLeft);
         }
         return lefts;
@@ -141,10 +145,51 @@ TEST_F(InfoBar, ASettledShortTextOffItsCentreSlidesBack)
     show(60);
     settle();
     form->InfoLeft = 10; // where it stood when scrolling was switched on again, say
+    form->WakeInfoBar(); // as whatever moved it does
     EXPECT_EQ(tick(1), (std::vector<int> {10}));
     EXPECT_EQ(form->InfoSettledWidth, 120); // the width that is centred at 10
     EXPECT_EQ(tick(9), (std::vector<int> {14, 18, 22, 26, 30, 34, 38, 42, 40}));
     EXPECT_EQ(form->InfoSettledWidth, 60);
+}
+
+// The tick rests while it would change nothing; whatever can move the text wakes it. The
+// timer still counts as switched on, as the settings and the disc-information load see it.
+TEST_F(InfoBar, TheTickRestsWhileTheTextStandsStillAndWakesWhenItCanMove)
+{
+    show(60);
+    settle();
+    EXPECT_TRUE(form->ScrollTimer->resting());
+    EXPECT_FALSE(scrollTimer().Enabled());
+    EXPECT_TRUE(form->ScrollTimer->Enabled());
+    EXPECT_EQ(form->ScrollTimer->Interval(), 35);
+    show(60);
+    EXPECT_TRUE(form->ScrollTimer->resting());
+
+    show(100);
+    EXPECT_FALSE(form->ScrollTimer->resting());
+    EXPECT_EQ(tick(6), (std::vector<int> {36, 32, 28, 24, 20, 20}));
+    EXPECT_TRUE(form->ScrollTimer->resting());
+
+    // A long hover line stands still; a move over the strip brings back the track line, which
+    // scrolls and keeps the tick going.
+    form->InfoMode = 21;
+    show(200);
+    tick(1);
+    EXPECT_TRUE(form->ScrollTimer->resting());
+    form->InfImgMouseMove(10, 5);
+    EXPECT_EQ(tick(3), (std::vector<int> {-4, -8, -12}));
+    EXPECT_FALSE(form->ScrollTimer->resting());
+    EXPECT_EQ(scrollTimer().Interval(), 8 * 35);
+
+    // Switched off and on, the timer ticks again before it rests.
+    form->InfoMode = 21;
+    tick(1);
+    ASSERT_TRUE(form->ScrollTimer->resting());
+    form->InfImgClick();
+    form->InfImgClick();
+    EXPECT_TRUE(scrollTimer().Enabled());
+    tick(1);
+    EXPECT_TRUE(form->ScrollTimer->resting());
 }
 
 TEST_F(InfoBar, TicksMoveTheTextWhileTheTitleBarCoversTheStrip)
@@ -236,10 +281,11 @@ TEST_F(InfoBar, AClickSwitchesScrollingAndTheLabelSizesItselfOnlyWhileItIsOn)
 {
     show(100);
     settle();
-    ASSERT_TRUE(scrollTimer().Enabled());
+    ASSERT_TRUE(form->ScrollTimer->Enabled());
 
     form->InfImgClick();
     EXPECT_FALSE(form->InfobarOn);
+    EXPECT_FALSE(form->ScrollTimer->Enabled());
     EXPECT_FALSE(scrollTimer().Enabled());
     show(60);
     EXPECT_EQ(form->InfoWidth, 100); // kept as it was, and so is the place
