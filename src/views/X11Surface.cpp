@@ -77,7 +77,7 @@ std::unique_ptr<X11Surface> X11Surface::create(QWidget &window, size_t requestLi
             : XCB_IMAGE_ORDER_MSB_FIRST;
         usable = visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR
             && visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00
-            && visual->blue_mask == 0x0000ff && (geometry->depth == 24 || geometry->depth == 32)
+            && visual->blue_mask == 0x0000ff && geometry->depth == 24
             && thirtyTwoBitsAPixel(setup, geometry->depth) && setup->image_byte_order == hostOrder;
     }
     auto x = std::make_unique<Connection>();

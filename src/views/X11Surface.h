@@ -14,8 +14,9 @@ namespace quavelin {
 // round trip costs several times the drawing itself. What is put here is not in the widget's
 // backing store, so the owner puts it again whenever the window is exposed.
 //
-// Only for an X server whose window pixels are 32-bit xRGB in this machine's byte order, the
-// usual case; anywhere else create() gives null and the window paints as usual.
+// Only for a window of depth 24 whose pixels are stored as 32-bit xRGB in this machine's byte
+// order, the usual case (the top byte is ignored, so whatever it holds the face stays opaque);
+// anywhere else create() gives null and the window paints as usual.
 class X11Surface
 {
 public:
