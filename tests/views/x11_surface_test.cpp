@@ -51,6 +51,20 @@ std::string firstMismatch(const QImage &shown, const Bitmap &face, QSize size)
     return {};
 }
 
+// Runs the loop until the screen shows `face` where the window is, or 3 s have passed; then
+// what differs, if anything. The server answers in its own time on a busy machine.
+std::string awaitScreen(const QWidget &window, const Bitmap &face, QSize size)
+{
+    std::string mismatch;
+    for (int waited = 0; waited < 3000; waited += 50) {
+        runLoopFor(50);
+        mismatch = firstMismatch(onScreen(window), face, size);
+        if (mismatch.empty())
+            break;
+    }
+    return mismatch;
+}
+
 // A picture in which neighbouring pixels differ, so that a shifted or mirrored row shows.
 void paintPattern(Bitmap &face, QRect area, uint32_t seed)
 {
@@ -93,7 +107,7 @@ TEST_F(FaceOnX11, ChangedPartsReachTheScreenPixelForPixel)
 {
     change(QRect(QPoint(0, 0), faceSize), 1);
     ASSERT_TRUE(window->putsDirectly());
-    EXPECT_EQ(firstMismatch(onScreen(*window), form->AllImg, faceSize), "");
+    EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
 
     // Small parts, one at an edge, several between two waits of the loop.
     paintPattern(form->AllImg, QRect(87, 3, 140, 40), 2);
@@ -103,7 +117,7 @@ TEST_F(FaceOnX11, ChangedPartsReachTheScreenPixelForPixel)
     paintPattern(form->AllImg, QRect(0, 0, 1, 1), 4);
     form->AllImgChanged(QRect(0, 0, 1, 1));
     runLoopFor(100);
-    EXPECT_EQ(firstMismatch(onScreen(*window), form->AllImg, faceSize), "");
+    EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
 }
 
 TEST_F(FaceOnX11, AWindowUncoveredShowsTheFaceAsItIsNow)
@@ -122,7 +136,7 @@ TEST_F(FaceOnX11, AWindowUncoveredShowsTheFaceAsItIsNow)
     runLoopFor(100);
     cover.hide();
     runLoopFor(200);
-    EXPECT_EQ(firstMismatch(onScreen(*window), form->AllImg, faceSize), "");
+    EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
 }
 
 // A surface whose requests are cut small: rows wider than one request go in pieces, and the
@@ -147,14 +161,14 @@ TEST(X11SurfaceTest, AreasLargerThanOneRequestArriveWhole)
     surface->put(picture.bits(), picture.width(), QRect(QPoint(0, 0), device));
     surface->flush();
     runLoopFor(100);
-    EXPECT_EQ(firstMismatch(onScreen(window), picture, device), "");
+    EXPECT_EQ(awaitScreen(window, picture, device), "");
 
     // One area inside, in pieces too.
     paintPattern(picture, QRect(3, 5, 61, 7), 10);
     surface->put(picture.bits(), picture.width(), QRect(3, 5, 61, 7));
     surface->flush();
     runLoopFor(100);
-    EXPECT_EQ(firstMismatch(onScreen(window), picture, device), "");
+    EXPECT_EQ(awaitScreen(window, picture, device), "");
 }
 
 } // namespace
