@@ -176,6 +176,11 @@ bool MainWindow::canPutDirectly()
     // The picture fills whole device pixels only at a whole scale factor.
     if (devicePixelRatioF() != pictureScale())
         return false;
+    // A window made anew (it can be, when its flags change) needs a surface of its own.
+    if (m_surface && m_surface->window() != winId()) {
+        m_surface.reset();
+        m_surfaceTried = false;
+    }
     if (!m_surfaceTried) {
         m_surfaceTried = true;
         m_surface = X11Surface::create(*this);

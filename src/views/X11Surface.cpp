@@ -142,4 +142,9 @@ void X11Surface::flush()
     xcb_flush(m_x->connection);
 }
 
+uintptr_t X11Surface::window() const
+{
+    return m_x->window;
+}
+
 } // namespace quavelin

@@ -33,6 +33,8 @@ public:
     void put(const uint32_t *pixels, int stride, QRect area);
     // Sends what has been put.
     void flush();
+    // The native window the pixels go to.
+    [[nodiscard]] uintptr_t window() const;
 
 private:
     struct Connection;

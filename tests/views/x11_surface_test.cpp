@@ -139,6 +139,22 @@ TEST_F(FaceOnX11, AWindowUncoveredShowsTheFaceAsItIsNow)
     EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
 }
 
+TEST_F(FaceOnX11, AWindowMadeAnewStillShowsTheChanges)
+{
+    change(QRect(QPoint(0, 0), faceSize), 6);
+    ASSERT_TRUE(window->putsDirectly());
+    const WId before = window->winId();
+    window->hide();
+    window->windowHandle()->destroy();
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return window->windowHandle()->isExposed(); }));
+    runLoopFor(200);
+    ASSERT_NE(window->winId(), before);
+    change(QRect(87, 3, 140, 40), 7);
+    EXPECT_TRUE(window->putsDirectly());
+    EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
+}
+
 // A surface whose requests are cut small: rows wider than one request go in pieces, and the
 // pieces of one area land where they belong.
 TEST(X11SurfaceTest, AreasLargerThanOneRequestArriveWhole)
