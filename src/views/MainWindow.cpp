@@ -164,8 +164,14 @@ void MainWindow::faceChanged(const QRect &area)
         area.isEmpty() ? update() : update(area);
         return;
     }
-    const QRect face(0, 0, m_form.ClientWidth, kFaceHeight);
+    const QRect face = shownFace();
     m_toPut += area.isEmpty() ? face : area & face;
+}
+
+QRect MainWindow::shownFace() const
+{
+    const Bitmap &face = m_form.AllImg;
+    return {0, 0, std::min(m_form.ClientWidth, face.width()), std::min(kFaceHeight, face.height())};
 }
 
 bool MainWindow::canPutDirectly()
@@ -176,7 +182,7 @@ bool MainWindow::canPutDirectly()
     // The picture fills whole device pixels only at a whole scale factor.
     if (devicePixelRatioF() != pictureScale())
         return false;
-    // A window made anew (it can be, when its flags change) needs a surface of its own.
+    // A native window destroyed and made anew needs a surface of its own.
     if (m_surface && m_surface->window() != winId()) {
         m_surface.reset();
         m_surfaceTried = false;
@@ -195,8 +201,7 @@ void MainWindow::putPending()
     if (m_toPut.isEmpty() || !m_surface)
         return;
     const Bitmap &face = m_form.AllImg;
-    const QRect bounds(0, 0, std::min(m_form.ClientWidth, face.width()),
-                       std::min(kFaceHeight, face.height()));
+    const QRect bounds = shownFace();
     const int scale = pictureScale();
     for (const QRect &part : m_toPut) {
         const QRect area = part & bounds;
@@ -255,10 +260,9 @@ void MainWindow::openMainMenu(QPoint screenPos)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     const Bitmap &face = m_form.AllImg;
-    const QSize size(std::min(m_form.ClientWidth, face.width()),
-                     std::min(kFaceHeight, face.height()));
-    // Only the part that changed: the meters repaint the display forty times a second.
-    const QRect area = event->rect() & QRect(QPoint(0, 0), size);
+    const QSize size = shownFace().size();
+    // Only the part that changed.
+    const QRect area = event->rect() & shownFace();
     if (area.isEmpty())
         return;
     m_putOnly -= event->region();

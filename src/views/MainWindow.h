@@ -58,6 +58,8 @@ protected:
 private:
     // Shows a changed part of the face (the whole face for an empty area).
     void faceChanged(const QRect &area);
+    // The part of the face the window shows, in its own coordinates.
+    [[nodiscard]] QRect shownFace() const;
     [[nodiscard]] bool canPutDirectly();
     // Puts what changed since the event loop last waited, all in one go.
     void putPending();
