@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
@@ -492,7 +493,7 @@ public:
     bool InfoScrollBack = false; // a long text is moving back to the right
 
     // --- Menus (menu.cpp) ---
-    MenuItem QvMainMenu;
+    TQvPopupMenu QvMainMenu; // light grey, bold black captions, the selection lowered
     MenuItem *about2 = nullptr;
     MenuItem *Openskin1 = nullptr;
     MenuItem *SelectSkinDirectory1 = nullptr;

@@ -2,18 +2,24 @@
 
 #include "player/QvMain.h"
 
+#include <utility>
+
 namespace quavelin {
 
 void TQvMainForm::BuildMainMenu()
 {
     QvMainMenu.Name = QStringLiteral("QvMainMenu");
+    QvMainMenu.Tag = 100;
+    QvMainMenu.SetStyle(TRxMenuStyle::msBtnLowered);
+    QvMainMenu.SetMenuBackColor(0xDFDFDF);
+    QvMainMenu.SetMenuFontColor(0x000000);
     MenuItem &menu = QvMainMenu;
 
     about2 = menu.add(QStringLiteral("about2"), QStringLiteral("&About..."));
     menu.addSeparator();
     Openskin1 = menu.add(QStringLiteral("Openskin1"), QStringLiteral("&Skin selection"));
     SelectSkinDirectory1 =
-            Openskin1->add(QStringLiteral("SelectSkinDirectory1"), QStringLiteral("Skin Browser"));
+        Openskin1->add(QStringLiteral("SelectSkinDirectory1"), QStringLiteral("Skin Browser"));
     SelectSkinDirectory1->ShortCut = QStringLiteral("Ctrl+S");
     Openskin1->addSeparator();
     menu.addSeparator();
@@ -38,7 +44,8 @@ void TQvMainForm::BuildMainMenu()
     Presets1 = menu.add(QStringLiteral("Presets1"), QStringLiteral("Prese&ts"));
     New = Presets1->add(QStringLiteral("New"), QStringLiteral("&New..."));
     Presets1->addSeparator();
-    AppendPreset2 = Presets1->add(QStringLiteral("AppendPreset2"), QStringLiteral("&Append preset"));
+    AppendPreset2 =
+        Presets1->add(QStringLiteral("AppendPreset2"), QStringLiteral("&Append preset"));
     Presets1->addSeparator();
     LoadPreset1 = Presets1->add(QStringLiteral("LoadPreset1"), QStringLiteral("&Open preset..."));
     SavePreset1 = Presets1->add(QStringLiteral("SavePreset1"), QStringLiteral("&Save preset"));
@@ -54,6 +61,23 @@ void TQvMainForm::BuildMainMenu()
     menu.addSeparator();
     Exit1 = menu.add(QStringLiteral("Exit1"), QStringLiteral("E&xit Quavelin"));
     Exit1->ShortCut = QStringLiteral("Ctrl+X");
+
+    constexpr std::pair<MenuItem * TQvMainForm::*, int> kTags[] = {
+        {&TQvMainForm::about2, 101},
+        {&TQvMainForm::Openskin1, 102},
+        {&TQvMainForm::SelectSkinDirectory1, 103},
+        {&TQvMainForm::Configure2, 104},
+        {&TQvMainForm::Language1, 105},
+        {&TQvMainForm::Playlist2, 106},
+        {&TQvMainForm::Configure3, 107},
+        {&TQvMainForm::Activate2, 109},
+        {&TQvMainForm::Deactivate1, 110},
+    };
+    for (const auto &[entry, tag] : kTags)
+        (this->*entry)->Tag = tag;
+
+    // The skin items are made afresh every time the menu opens.
+    QvMainMenu.OnPopup = guard([this] { QvMainMenuPopup(); });
 
     // Entries whose behaviour is the player's own, bound once.
     Repeat1->OnClick = guard([this] { Repeat1Click(); });

@@ -1,14 +1,13 @@
 #include "views/MainWindow.h"
 
 #include "player/QvMain.h"
-#include "views/MenuBuilder.h"
+#include "views/PopupMenuView.h"
 #include "views/X11Surface.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -128,6 +127,7 @@ MainWindow::MainWindow(TQvMainForm &form)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_form(form)
     , m_hintWindow(new HintWindow(this))
+    , m_menuView(new PopupMenuView(form.QvMainMenu, form.platform().fonts, this))
 {
     setWindowTitle(QStringLiteral("Quavelin 2.12"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -248,13 +248,8 @@ void MainWindow::applySize()
 
 void MainWindow::openMainMenu(QPoint screenPos)
 {
-    // The form makes its skin items afresh before the menu opens.
-    m_form.Guarded([this] { m_form.QvMainMenuPopup(); });
-    auto *menu = new QMenu(this);
-    fillMenu(*menu, m_form.QvMainMenu);
-    // Gone once closed; the chosen entry has run by then.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(screenPos);
+    // The menu makes its skin items afresh before it opens, then shows itself through the view.
+    m_form.Guarded([&] { m_form.QvMainMenu.Popup(screenPos.x(), screenPos.y()); });
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
