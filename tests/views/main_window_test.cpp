@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <cmath>
 
 namespace quavelin::test {
@@ -219,9 +220,12 @@ TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
     click({87 + 5, 5});
     QMenu *menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->pos(), QPoint(40 + 87 + 2, 30 + 16));
+    // Moved left when the screen ends first.
+    const int screenRight = window->screen()->geometry().right();
+    EXPECT_EQ(menu->pos(), QPoint(std::min(40 + 87 + 2, screenRight + 1 - menu->width()), 30 + 16));
     ASSERT_FALSE(menu->actions().isEmpty());
-    EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin\tCtrl+X");
+    // The menu paints the shortcut label itself; the action keeps the caption's mnemonic.
+    EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin");
 }
 
 TEST_F(MainWindowMenus, ARightClickOpensTheMenuWhereTheRightButtonDoesNothingElse)
