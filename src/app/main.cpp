@@ -18,6 +18,7 @@
 #include "platform/qt/QtTimers.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
+#include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
     // becomes a square of screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
     TQvAboutForm aboutForm;
+    aboutForm.FormCreate();
     TQvListForm listForm(mainForm);
     listForm.Width = mainForm.PlaylistWidth;
     listForm.Height = mainForm.PlaylistHeight;
@@ -106,7 +108,7 @@ int main(int argc, char **argv)
     mainForm.AttachForms(&aboutForm, &listForm, &optionsForm);
 
     MainWindow mainWindow(mainForm);
-    FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
+    AboutWindow aboutWindow(aboutForm);
     PlaylistWindow playlistWindow(listForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,

@@ -493,6 +493,8 @@ public:
     bool InfoScrollBack = false; // a long text is moving back to the right
 
     // --- Menus (menu.cpp) ---
+    // "&About...": the about window, modally; the main window's top edge stays where it was.
+    void About2Click();
     TQvPopupMenu QvMainMenu; // light grey, bold black captions, the selection lowered
     MenuItem *about2 = nullptr;
     MenuItem *Openskin1 = nullptr;

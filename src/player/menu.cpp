@@ -1,5 +1,6 @@
 // The main menu: its entries, their captions and the check marks that hold player state.
 
+#include "components/QvAbout.h"
 #include "player/QvMain.h"
 
 #include <utility>
@@ -80,6 +81,7 @@ void TQvMainForm::BuildMainMenu()
     QvMainMenu.OnPopup = guard([this] { QvMainMenuPopup(); });
 
     // Entries whose behaviour is the player's own, bound once.
+    about2->OnClick = guard([this] { About2Click(); });
     Repeat1->OnClick = guard([this] { Repeat1Click(); });
     showtrackinfos1->OnClick = guard([this] {
         showtrackinfos1->SetChecked(!showtrackinfos1->Checked);
@@ -96,6 +98,17 @@ void TQvMainForm::BuildMainMenu()
     AppendPreset2->OnClick = guard([this] { AppendPreset2Click(); });
     LoadPreset1->OnClick = guard([this] { LoadPreset1Click(); });
     SavePreset1->OnClick = guard([this] { SavePreset1Click(); });
+}
+
+void TQvMainForm::About2Click()
+{
+    // The window manager may move the main window while the about window is up.
+    const int top = Top;
+    if (QvAboutForm)
+        QvAboutForm->ShowModal();
+    Top = top;
+    if (PositionChanged)
+        PositionChanged();
 }
 
 } // namespace quavelin
