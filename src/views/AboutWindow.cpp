@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace quavelin {
 
@@ -15,17 +16,49 @@ QFont creditsFont()
     QFont font(QStringLiteral("Liberation Serif"));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(19);
+    // Sharp, as the rest of the program's pictures: the shadow is one pixel.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
 } // namespace
 
+// A batch's runs as the region keeps its rectangles: rows whose runs are alike and adjacent
+// make one band. The runs come row by row, left to right, and never overlap.
+std::vector<QRect> bandsOf(const std::vector<QRect> &runs)
+{
+    std::vector<QRect> bands;
+    size_t band = 0; // where the last band starts in `bands`
+    for (size_t i = 0; i < runs.size();) {
+        size_t end = i;
+        while (end < runs.size() && runs[end].top() == runs[i].top())
+            ++end;
+        const size_t count = end - i;
+        const bool extends = bands.size() - band == count && count > 0
+            && bands[band].bottom() + 1 == runs[i].top()
+            && std::equal(runs.begin() + i, runs.begin() + end, bands.begin() + band,
+                          [](const QRect &run, const QRect &in) {
+                              return run.left() == in.left() && run.right() == in.right();
+                          });
+        if (extends) {
+            for (size_t k = band; k < bands.size(); ++k)
+                bands[k].setBottom(runs[i].top());
+        } else {
+            band = bands.size();
+            bands.insert(bands.end(), runs.begin() + i, runs.begin() + end);
+        }
+        i = end;
+    }
+    return bands;
+}
+
 QRegion regionOf(const RegionBatches &batches)
 {
     QRegion region;
     for (const std::vector<QRect> &batch : batches) {
+        const std::vector<QRect> bands = bandsOf(batch);
         QRegion part;
-        part.setRects(batch.data(), int(batch.size()));
+        part.setRects(bands.data(), int(bands.size()));
         region += part;
     }
     return region;
