@@ -1,6 +1,7 @@
 // The main menu: its entries, their captions and the check marks that hold player state.
 
 #include "components/QvAbout.h"
+#include "components/TrayIcon.h"
 #include "player/QvMain.h"
 
 #include <utility>
@@ -98,6 +99,15 @@ void TQvMainForm::BuildMainMenu()
     AppendPreset2->OnClick = guard([this] { AppendPreset2Click(); });
     LoadPreset1->OnClick = guard([this] { LoadPreset1Click(); });
     SavePreset1->OnClick = guard([this] { SavePreset1Click(); });
+}
+
+void TQvMainForm::CreateTrayIcon()
+{
+    TrayIcon1 = std::make_unique<TTrayIcon>(m_platform.tray, m_platform.desktop);
+    TrayIcon1->PopupMenu = &QvMainMenu;
+    TrayIcon1->AutoShow = true;
+    TrayIcon1->SetEnabled(true);
+    TrayIcon1->SetHint(QStringLiteral("Quavelin 2.12"));
 }
 
 void TQvMainForm::About2Click()

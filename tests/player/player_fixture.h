@@ -2,6 +2,7 @@
 
 #include "components/QvAbout.h"
 #include "components/QvThdtimer.h"
+#include "components/TrayIcon.h"
 #include "options/QvOpts.h"
 #include "platform/sim/SimMachine.h"
 #include "player/QvMain.h"
