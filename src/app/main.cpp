@@ -16,6 +16,7 @@
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/QtTray.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 #include "views/AboutWindow.h"
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     QtClock clock;
     QtFonts fonts;
     QtImages images;
+    QtTray tray;
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
     PulseAux aux(output);
@@ -95,6 +97,7 @@ int main(int argc, char **argv)
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    platform.tray = &tray;
 
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
