@@ -22,6 +22,7 @@
 #include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/ProgramIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quavelin 2.12"));
+    QApplication::setWindowIcon(programIcon());
 
     QtMainThread mainThread;
     QtTimers timers;

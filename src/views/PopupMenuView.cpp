@@ -13,7 +13,6 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
-#include <QTimer>
 #include <map>
 #include <optional>
 
@@ -229,13 +228,14 @@ void PopupMenuView::open(QPoint screenPos)
 {
     if (!m_metricsFixed)
         m_menu.SetMetrics(desktopMenuMetrics(m_fonts));
-    // The popup of the last opening has closed and returned from its handlers by now; it goes
-    // once the event loop is back.
     if (m_shown)
-        m_shown->deleteLater();
+        m_shown->close();
     m_built.removeAll(nullptr);
     m_shown = build(m_menu, m_owner);
     m_built.append(m_shown);
+    // Gone once closed and back in the event loop, never inside its own handlers; a chosen
+    // entry runs later still.
+    connect(m_shown, &QMenu::aboutToHide, m_shown, &QObject::deleteLater);
     m_shown->popup(screenPos);
 }
 
@@ -269,9 +269,17 @@ QMenu *PopupMenuView::build(const MenuItem &model, QWidget *parent)
         } else {
             action = menu->addAction(text);
             // After the popup has closed and its own event handling has returned: the click
-            // may open a modal dialog or open this menu again.
-            connect(action, &QAction::triggered, this,
-                    [this, item] { QTimer::singleShot(0, this, [item] { item->Click(); }); });
+            // may open a modal dialog or this menu again. It is copied, since the entries of
+            // the model may be made afresh before it runs.
+            connect(action, &QAction::triggered, this, [this, click = item->OnClick] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [click] {
+                        if (click)
+                            click();
+                    },
+                    Qt::QueuedConnection);
+            });
         }
         action->setData(QVariant::fromValue(static_cast<const void *>(item)));
         action->setEnabled(item->Enabled);

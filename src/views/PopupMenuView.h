@@ -35,7 +35,8 @@ public:
     // Metrics other than the desktop's, for tests; kept until the next call.
     void setMetrics(const MenuMetrics &metrics);
 
-    // The popup of the last opening (null before the first); it stays until the next opening.
+    // The popup of the last opening while it shows (null before the first and once it has
+    // gone).
     [[nodiscard]] QMenu *shownMenu() const { return m_shown; }
     // Opens the menu's popup at a screen point, built afresh from the item tree.
     void open(QPoint screenPos);

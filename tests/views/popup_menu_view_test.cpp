@@ -146,20 +146,24 @@ TEST_F(PopupMenuViewTest, AnEntryThatOpensAModalLoopAndTheMenuAgainIsSafe)
 {
     QPointer<QMenu> first = open();
     QPointer<QMenu> second;
+    bool opened = false;
+    int entries = 0;
     form->about2->OnClick = [&] {
         QEventLoop modal;
         QTimer::singleShot(0, &modal, [&] {
             second = open();
+            opened = second != nullptr;
+            // The skin items are made afresh at each opening: the menu still has its entries.
+            entries = opened ? int(second->actions().size()) : 0;
             second->close();
             modal.quit();
         });
         modal.exec();
     };
     actionOf(*first, form->about2)->trigger();
-    ASSERT_TRUE(spinUntil([&] { return !second.isNull() && first.isNull(); }));
-    EXPECT_NE(first.data(), second.data());
-    // The skin items are made afresh at each opening: the menu still has its entries.
-    EXPECT_EQ(second->actions().size(), form->QvMainMenu.Layout(form->QvMainMenu).entries.size());
+    ASSERT_TRUE(spinUntil([&] { return opened && first.isNull(); }));
+    EXPECT_EQ(entries, int(form->QvMainMenu.Layout(form->QvMainMenu).entries.size()));
+    EXPECT_TRUE(spinUntil([&] { return second.isNull(); })); // closed, then gone
 }
 
 TEST_F(PopupMenuViewTest, TheHintFollowsTheSelectedEntry)
