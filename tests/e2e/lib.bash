@@ -146,12 +146,18 @@ stop_pulse() {
 
 # The main menu as its own rules paint it on this desktop ($WORK/golden.png, mw x mh), from
 # the menu_picture tool that QUAVELIN_MENU_PICTURE names; the skins are the program's own.
+# menu_row NAME then prints where that entry's middle is from the top of its popup.
 menu_golden() {
     "${QUAVELIN_MENU_PICTURE:?the menu_picture tool}" "$WORK/golden.png" "$(dirname "$PROGRAM")" \
-        || fail "no picture of the menu"
+        >"$WORK/menu_rows" || fail "no picture of the menu"
     read -r mw mh <<<"$(identify -format '%w %h' "$WORK/golden.png")"
 }
 
+
+menu_row() {
+    awk -v name="$1" '$1 == name { print $2; found = 1 } END { exit !found }' "$WORK/menu_rows" \
+        || fail "no entry $1 in the menu"
+}
 
 # The popup's top-left corner on the screen: the mapped window of the menu's size.
 menu_at() {

@@ -104,26 +104,26 @@ TEST_F(PopupMenuViewTest, AMnemonicRunsItsEntryOnlyAfterThePopupHasClosed)
 
 TEST_F(PopupMenuViewTest, ArrowsAndEnterOpenSubmenusAndDisabledEntriesDoNothing)
 {
-    QMenu *menu = open();
+    int deactivated = 0, shuffled = 0;
+    form->Deactivate1->OnClick = [&] { ++deactivated; };
+    form->Shuffle1->OnClick = [&] { ++shuffled; };
+    QPointer<QMenu> menu = open();
     key(menu, Qt::Key_P, QStringLiteral("p"));
     QMenu *playlist = actionOf(*menu, form->Playlist2)->menu();
     ASSERT_TRUE(spinUntil([&] { return playlist->isVisible(); }));
     EXPECT_EQ(playlist->size(), form->QvMainMenu.Layout(*form->Playlist2).size);
 
-    int deactivated = 0;
-    form->Deactivate1->OnClick = [&] { ++deactivated; };
     playlist->setActiveAction(actionOf(*playlist, form->Deactivate1));
     key(playlist, Qt::Key_Return);
     spinFor(50);
     EXPECT_EQ(deactivated, 0);
+    ASSERT_TRUE(menu && playlist->isVisible());
 
-    int shuffled = 0;
-    form->Shuffle1->OnClick = [&] { ++shuffled; };
     key(playlist, Qt::Key_Down);
     EXPECT_EQ(playlist->activeAction(), actionOf(*playlist, form->Shuffle1));
     key(playlist, Qt::Key_Return);
     EXPECT_TRUE(spinUntil([&] { return shuffled == 1; }));
-    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(spinUntil([&] { return menu.isNull(); })); // closed, then gone
 }
 
 TEST_F(PopupMenuViewTest, AClickElsewhereClosesThePopupWithoutRunningAnything)
@@ -144,7 +144,7 @@ TEST_F(PopupMenuViewTest, AClickElsewhereClosesThePopupWithoutRunningAnything)
 // menu might: the popup it was chosen from is neither in use nor gone too early.
 TEST_F(PopupMenuViewTest, AnEntryThatOpensAModalLoopAndTheMenuAgainIsSafe)
 {
-    QPointer<QMenu> first = open();
+    QPointer<QMenu> first;
     QPointer<QMenu> second;
     bool opened = false;
     int entries = 0;
@@ -160,6 +160,7 @@ TEST_F(PopupMenuViewTest, AnEntryThatOpensAModalLoopAndTheMenuAgainIsSafe)
         });
         modal.exec();
     };
+    first = open();
     actionOf(*first, form->about2)->trigger();
     ASSERT_TRUE(spinUntil([&] { return opened && first.isNull(); }));
     EXPECT_EQ(entries, int(form->QvMainMenu.Layout(form->QvMainMenu).entries.size()));
