@@ -140,7 +140,22 @@ int TQvPopupMenu::CheckIndent() const
 
 int TQvPopupMenu::textWidth(const QString &text) const
 {
-    return m_metrics.fonts ? m_metrics.fonts->textWidth(text, m_metrics.font) : 0;
+    if (!m_metrics.fonts)
+        return 0;
+    const auto kept = m_widths.constFind(text);
+    if (kept != m_widths.constEnd())
+        return *kept;
+    const int width = m_metrics.fonts->textWidth(text, m_metrics.font);
+    m_widths.insert(text, width);
+    return width;
+}
+
+int TQvPopupMenu::textWidth(const QString &text, const FontSpec &font) const
+{
+    const FontSpec &own = m_metrics.font;
+    if (font.family == own.family && font.pixelSize == own.pixelSize && font.bold == own.bold)
+        return textWidth(text);
+    return m_metrics.fonts ? m_metrics.fonts->textWidth(text, font) : 0;
 }
 
 int TQvPopupMenu::ownCaptionColumn(const MenuItem &item) const
@@ -240,38 +255,44 @@ void TQvPopupMenu::PaintEntry(Bitmap &target, const MenuLayout &layout, int inde
     if (index < 0 || index >= int(layout.entries.size()))
         return;
     const MenuLayout::Entry &entry = layout.entries[size_t(index)];
-    // The item is painted alone, which clips it to its rectangle, then put in its place.
-    Bitmap cell(entry.rect.width(), entry.rect.height());
-    cell.copyRect(0, 0, target, entry.rect);
-    QRect rect = cell.rect();
+    QRect rect = entry.rect;
     if (isTopLevel(*layout.parent)) {
         if (m_leftMargin != 0) {
+            // The band runs down the whole popup; each entry paints its own rows of it.
             const int frame = m_metrics.frameWidth;
-            const QRect band(0, frame - entry.rect.top(), int(m_leftMargin),
-                             layout.size.height() - 2 * frame);
-            if (OnDrawMargin)
-                OnDrawMargin(cell, band);
-            else
-                PaintMargin(cell, band);
+            const QRect band(frame, frame, int(m_leftMargin), layout.size.height() - 2 * frame);
+            if (OnDrawMargin) {
+                // A handler's painting is clipped to the entry.
+                Bitmap cell(rect.width(), rect.height());
+                cell.copyRect(0, 0, target, rect);
+                OnDrawMargin(cell, band.translated(-rect.topLeft()));
+                target.copyRect(rect.left(), rect.top(), cell, cell.rect());
+            } else {
+                PaintMargin(target, band, rect);
+            }
         }
         rect.setLeft(rect.left() + int(m_leftMargin) + 1);
     }
-    paintItem(cell, *entry.item, layout, rect, state);
-    target.copyRect(entry.rect.left(), entry.rect.top(), cell, cell.rect());
+    // Every part of an entry lies within its rectangle: the texts fit the widths and heights
+    // they were measured with.
+    paintItem(target, *entry.item, layout, rect, state);
 }
 
-void TQvPopupMenu::PaintMargin(Bitmap &target, const QRect &band) const
+void TQvPopupMenu::PaintMargin(Bitmap &target, const QRect &band, const QRect &rows) const
 {
+    const auto within = [&](const QRect &r) {
+        return r.intersected(QRect(r.left(), rows.top(), r.width(), rows.height()));
+    };
     const QRect gradient = band.adjusted(0, 0, -3, 0);
     for (int i = 0; i < kMarginBands; ++i) {
         const int top = band.top() + band.height() * i / kMarginBands;
         const int bottom = band.top() + band.height() * (i + 1) / kMarginBands;
-        target.fill(QRect(gradient.left(), top, gradient.width(), bottom - top),
+        target.fill(within(QRect(gradient.left(), top, gradient.width(), bottom - top)),
                     kOpaque | blend(kMarginTop, kMarginBottom, i, kMarginBands - 1));
     }
-    target.fill(QRect(band.right() - 1, band.top(), 1, band.height()),
+    target.fill(within(QRect(band.right() - 1, band.top(), 1, band.height())),
                 kOpaque | m_metrics.btnShadow);
-    target.fill(QRect(band.right(), band.top(), 1, band.height()),
+    target.fill(within(QRect(band.right(), band.top(), 1, band.height())),
                 kOpaque | m_metrics.btnHighlight);
 }
 
@@ -283,8 +304,8 @@ void TQvPopupMenu::drawText(Bitmap &target, int x, int y, const ShownCaption &te
     m_metrics.fonts->drawText(target, x, y, text.text, font, color);
     if (text.mnemonic < 0)
         return;
-    const int from = m_metrics.fonts->textWidth(text.text.left(text.mnemonic), font);
-    const int to = m_metrics.fonts->textWidth(text.text.left(text.mnemonic + 1), font);
+    const int from = textWidth(text.text.left(text.mnemonic), font);
+    const int to = textWidth(text.text.left(text.mnemonic + 1), font);
     target.fill(QRect(x + from, y + m_metrics.ascent + 1, to - from, 1), kOpaque | color);
 }
 

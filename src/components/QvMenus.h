@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "ui/Controls.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -137,7 +138,11 @@ public:
     void MenuSelect(const MenuItem *item);
 
     // --- Measuring and painting ---
-    void SetMetrics(const MenuMetrics &metrics) { m_metrics = metrics; }
+    void SetMetrics(const MenuMetrics &metrics)
+    {
+        m_metrics = metrics;
+        m_widths.clear();
+    }
     [[nodiscard]] const MenuMetrics &Metrics() const { return m_metrics; }
     // The check column's indent: the check mark's width x 0.3, rounded.
     [[nodiscard]] int CheckIndent() const;
@@ -154,8 +159,8 @@ public:
     void PaintEntry(Bitmap &target, const MenuLayout &layout, int index,
                     const TOwnerDrawState &state) const;
     // The left margin: a gradient of 32 bands from blue down to a quarter of it, and a
-    // lowered line at its right edge. `band` may reach past the picture.
-    virtual void PaintMargin(Bitmap &target, const QRect &band) const;
+    // lowered line at its right edge; only its rows within `rows` are painted.
+    virtual void PaintMargin(Bitmap &target, const QRect &band, const QRect &rows) const;
     // The state an entry is painted in, from its item.
     [[nodiscard]] static TOwnerDrawState StateOf(const MenuItem &item, bool selected);
 
@@ -169,7 +174,9 @@ public:
     [[nodiscard]] static ShownCaption shownCaption(const QString &caption);
 
 private:
+    // In the menu font; widths are kept, since every opening measures the same texts.
     [[nodiscard]] int textWidth(const QString &text) const;
+    [[nodiscard]] int textWidth(const QString &text, const FontSpec &font) const;
     [[nodiscard]] int ownCaptionColumn(const MenuItem &item) const;
     [[nodiscard]] QSize measure(const MenuItem &item, const MenuLayout &columns) const;
     [[nodiscard]] bool isTopLevel(const MenuItem &parent) const { return &parent == this; }
@@ -190,6 +197,7 @@ private:
     uint32_t m_fontColor = 0;
     QPoint m_popupPoint {-1, -1};
     MenuMetrics m_metrics;
+    mutable QHash<QString, int> m_widths;
 };
 
 } // namespace quavelin

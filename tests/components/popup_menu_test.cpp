@@ -1,7 +1,6 @@
 // The popup menu's measuring and painting rules over fixed metrics and the fixed-width test
 // font (7 pixels a character, so a text's blocks show where its letters go), and the main
-// menu's pictures pixel for pixel. Each entry is painted on its own, so the test font records
-// the places of texts within their entry's rectangle.
+// menu's pictures pixel for pixel.
 
 #include "components/MenuFixture.h"
 #include "player/player_fixture.h"
@@ -132,7 +131,7 @@ TEST_F(PopupMenuRules, AShortcutStartsAfterTheLongestCaptionOfItsSubmenu)
     const auto *caption = drawn(QStringLiteral("Configure..."));
     const auto *shortcut = drawn(QStringLiteral("Ctrl+P"));
     ASSERT_TRUE(caption && shortcut);
-    EXPECT_EQ(caption->x, 13 + 2 * kCheckIndent);
+    EXPECT_EQ(caption->x, kFrame + 13 + 2 * kCheckIndent);
     EXPECT_EQ(shortcut->x, caption->x + 32 * 7 + 2 * 14);
     EXPECT_EQ(shortcut->y, caption->y);
     // The entry with the shortcut is as wide as the caption column and the shortcut column.
@@ -162,7 +161,7 @@ TEST_F(PopupMenuRules, ACheckedEntryShowsTheCheckInTheTextColourOnTheBackground)
     fonts.drawn.clear();
     const Bitmap unmarked = menu.PaintMenu(menu);
     EXPECT_EQ(unmarked.pixel(check.x(), check.y() + 2), kGrey);
-    EXPECT_EQ(drawn(QStringLiteral("Repeat CD"))->x, 1 + 2 + 2 * kCheckIndent);
+    EXPECT_EQ(drawn(QStringLiteral("Repeat CD"))->x, kFrame + 1 + 2 + 2 * kCheckIndent);
 }
 
 TEST_F(PopupMenuRules, ADisabledEntryIsEmbossedAndGreyWhenSelectedWithoutAFrame)
@@ -194,7 +193,7 @@ TEST_F(PopupMenuRules, ADisabledEntryIsEmbossedAndGreyWhenSelectedWithoutAFrame)
         EXPECT_EQ(over.color, c.top);
         EXPECT_EQ(QPoint(under.x, under.y), QPoint(over.x + 1, over.y + 1));
         // Where the letters overlap the shadow lies on top; the highlight shows below right.
-        const QRect first = fonts.glyphRect(over.x + kFrame, over.y + kFrame, 0);
+        const QRect first = fonts.glyphRect(over.x, over.y, 0);
         EXPECT_EQ(picture.pixel(first.left(), first.top()), 0xFF000000 | c.top);
         EXPECT_EQ(picture.pixel(first.right() + 1, first.bottom() + 1), kHighlight);
     }
@@ -257,7 +256,7 @@ TEST_F(PopupMenuRules, TheLeftMarginIsAGradientOf32BandsWithALoweredEdge)
         EXPECT_EQ(picture.pixel(kFrame + 18, y), kShadow);
         EXPECT_EQ(picture.pixel(kFrame + 19, y), kHighlight);
     }
-    EXPECT_EQ(drawn(QStringLiteral("One"))->x, 21 + 13 + 2 * kCheckIndent);
+    EXPECT_EQ(drawn(QStringLiteral("One"))->x, kFrame + 21 + 13 + 2 * kCheckIndent);
 
     bool custom = false;
     menu.OnDrawMargin = [&](Bitmap &, const QRect &band) {
@@ -293,7 +292,7 @@ TEST_F(PopupMenuRules, CaptionsLoseTheirMnemonicMarksAndUnderlineTheLetter)
     const auto *exit = drawn(QStringLiteral("Exit"));
     ASSERT_TRUE(exit);
     // One row under the baseline, under the second letter only.
-    const QPoint at(exit->x + kFrame, exit->y + kFrame + 10 + 1);
+    const QPoint at(exit->x, exit->y + 10 + 1);
     EXPECT_EQ(picture.pixel(at.x() + 7, at.y()), kBlack);
     EXPECT_EQ(picture.pixel(at.x() + 13, at.y()), kBlack);
     EXPECT_EQ(picture.pixel(at.x() + 6, at.y()), kGrey);
