@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -145,6 +146,15 @@ MainWindow::MainWindow(TQvMainForm &form)
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
     m_form.PopupMainMenu = [this](QPoint at) { openMainMenu(at); };
+    // The hint of the entry under selection shows where the window's hints do, at the pointer.
+    m_form.QvMainMenu.OnHint = [this](const QString &hint) {
+        followHint(m_hints.cancelled());
+        if (hint.isEmpty())
+            return;
+        m_pendingHint = hint;
+        m_pointer = QCursor::pos();
+        showPendingHint();
+    };
     applySize();
     applyPosition();
 }
@@ -156,6 +166,7 @@ MainWindow::~MainWindow()
     m_form.SizeChanged = nullptr;
     m_form.RequestClose = nullptr;
     m_form.PopupMainMenu = nullptr;
+    m_form.QvMainMenu.OnHint = nullptr;
 }
 
 void MainWindow::faceChanged(const QRect &area)

@@ -272,6 +272,23 @@ TEST_F(MainWindowMenus, AChosenEntryRunsAfterTheMenuHasFinishedWithTheChoice)
     }
 }
 
+TEST_F(MainWindowMenus, TheSelectedEntrysHintShowsWhereTheWindowsHintsDo)
+{
+    form->about2->Hint = QStringLiteral("Who made it");
+    form->PopupMainMenu(window->mapToGlobal(QPoint(100, 40)));
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("&About..."))
+            menu->setActiveAction(action);
+    EXPECT_EQ(window->shownHint(), "Who made it");
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("E&xit Quavelin"))
+            menu->setActiveAction(action);
+    EXPECT_EQ(window->shownHint(), "");
+    menu->close();
+}
+
 TEST_F(MainWindowMenus, ARightClickOpensTheMenuWhereTheRightButtonDoesNothingElse)
 {
     form->Area(u"pk1")->Visible = true;
