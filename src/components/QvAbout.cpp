@@ -1,5 +1,7 @@
 #include "components/QvAbout.h"
 
+#include "display/pixelart.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -47,17 +49,6 @@ bool inPanel(int x, int y, int width, int height, int inset)
     return dx * dx + dy * dy <= r * r;
 }
 
-uint32_t mix(uint32_t from, uint32_t to, int step, int steps)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = int((from >> shift) & 0xFF);
-        const int b = int((to >> shift) & 0xFF);
-        out |= uint32_t(a + (b - a) * step / std::max(1, steps)) << shift;
-    }
-    return out;
-}
-
 } // namespace
 
 RegionBatches RegionFromPicture(const Bitmap &picture, uint32_t transparent, int tolerance)
@@ -97,7 +88,7 @@ Bitmap AboutPicture()
     const int w = TQvAboutForm::Width, h = TQvAboutForm::Height;
     Bitmap picture(w, h, kOpaque | kWhite);
     for (int y = 0; y < h; ++y) {
-        const uint32_t body = mix(kPanelTop, kPanelBottom, y, h - 1);
+        const uint32_t body = pixelart::mix(kPanelTop, kPanelBottom, y, h - 1) & 0xFFFFFF;
         for (int x = 0; x < w; ++x) {
             if (!inPanel(x, y, w, h, 0))
                 continue;

@@ -1,5 +1,6 @@
 #include "components/QvMenus.h"
 
+#include "display/pixelart.h"
 #include "ui/Bitmap.h"
 
 #include <algorithm>
@@ -13,30 +14,18 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000;
 
 // Monochrome glyphs the desktop draws in the text colour: the check mark, the bullet of a radio
-// item and the arrow of an entry that opens a submenu. 'X' is ink.
-constexpr std::string_view kCheckGlyph[] = {
-    "......X", ".....XX", "X...XXX", "XX.XXX.", "XXXXX..", ".XXX...", "..X....",
+// item and the arrow of an entry that opens a submenu.
+constexpr std::string_view kCheckRows[] = {
+    "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
 };
-constexpr std::string_view kBulletGlyph[] = {".XXX.", "XXXXX", "XXXXX", "XXXXX", ".XXX."};
-constexpr std::string_view kArrowGlyph[] = {"X...", "XX..", "XXX.", "XXXX", "XXX.", "XX..", "X..."};
-
-template<size_t Rows>
-void drawGlyph(Bitmap &target, int x, int y, const std::string_view (&glyph)[Rows], uint32_t color)
-{
-    for (size_t row = 0; row < Rows; ++row)
-        for (size_t col = 0; col < glyph[row].size(); ++col)
-            if (glyph[row][col] == 'X')
-                target.setPixel(x + int(col), y + int(row), kOpaque | color);
-}
+constexpr std::string_view kBulletRows[] = {".###.", "#####", "#####", "#####", ".###."};
+constexpr std::string_view kArrowRows[] = {"#...", "##..", "###.", "####", "###.", "##..", "#..."};
 
 // Centres a glyph in a cell.
-template<size_t Rows>
-void drawGlyphIn(Bitmap &target, const QRect &cell, const std::string_view (&glyph)[Rows],
-                 uint32_t color)
+void drawGlyphIn(Bitmap &target, const QRect &cell, const pixelart::Mask &glyph, uint32_t color)
 {
-    const int width = int(glyph[0].size());
-    drawGlyph(target, cell.left() + (cell.width() - width) / 2,
-              cell.top() + (cell.height() - int(Rows)) / 2, glyph, color);
+    pixelart::drawMask(target, cell.left() + (cell.width() - glyph.width()) / 2,
+                       cell.top() + (cell.height() - glyph.height) / 2, glyph, color);
 }
 
 bool hasSubmenu(const MenuItem &item)
@@ -49,17 +38,6 @@ bool hasSubmenu(const MenuItem &item)
 constexpr uint32_t kMarginTop = 0x0000FF;
 constexpr uint32_t kMarginBottom = 0x00003F;
 constexpr int kMarginBands = 32;
-
-uint32_t blend(uint32_t from, uint32_t to, int step, int steps)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = int((from >> shift) & 0xFF);
-        const int b = int((to >> shift) & 0xFF);
-        out |= uint32_t(a + (b - a) * step / std::max(1, steps)) << shift;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -288,7 +266,7 @@ void TQvPopupMenu::PaintMargin(Bitmap &target, const QRect &band, const QRect &r
         const int top = band.top() + band.height() * i / kMarginBands;
         const int bottom = band.top() + band.height() * (i + 1) / kMarginBands;
         target.fill(within(QRect(gradient.left(), top, gradient.width(), bottom - top)),
-                    kOpaque | blend(kMarginTop, kMarginBottom, i, kMarginBands - 1));
+                    pixelart::mix(kMarginTop, kMarginBottom, i, kMarginBands - 1));
     }
     target.fill(within(QRect(band.right() - 1, band.top(), 1, band.height())),
                 kOpaque | m_metrics.btnShadow);
@@ -345,9 +323,9 @@ void TQvPopupMenu::paintItem(Bitmap &target, const MenuItem &item, const MenuLay
                          rect.top() + (rect.height() - m_metrics.checkHeight) / 2,
                          m_metrics.checkWidth, m_metrics.checkHeight);
         if (item.RadioItem)
-            drawGlyphIn(target, cell, kBulletGlyph, m_fontColor);
+            drawGlyphIn(target, cell, pixelart::mask(kBulletRows), m_fontColor);
         else
-            drawGlyphIn(target, cell, kCheckGlyph, m_fontColor);
+            drawGlyphIn(target, cell, pixelart::mask(kCheckRows), m_fontColor);
     }
 
     const int x = rect.left() + left;
@@ -371,7 +349,8 @@ void TQvPopupMenu::paintItem(Bitmap &target, const MenuItem &item, const MenuLay
     if (hasSubmenu(item)) {
         const int cellWidth = m_metrics.checkWidth;
         const QRect cell(rect.right() + 1 - cellWidth, rect.top(), cellWidth, rect.height());
-        drawGlyphIn(target, cell, kArrowGlyph, state.disabled ? m_metrics.btnShadow : m_fontColor);
+        drawGlyphIn(target, cell, pixelart::mask(kArrowRows),
+                    state.disabled ? m_metrics.btnShadow : m_fontColor);
     }
 
     if (frameShown) {
