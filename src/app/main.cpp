@@ -20,6 +20,7 @@
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/PlaylistWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
     // becomes a square of screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
 
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
     const int result = app.exec();
+    playlistWindow.hide();
     keepPlayingWithoutWindows(app, cd);
     return result;
 }
