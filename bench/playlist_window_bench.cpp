@@ -1,0 +1,98 @@
+// The playlist window brought up to date after a 99-track disc is read: the form's lists,
+// selector and editors mirrored into the widgets, and the window painted.
+//
+//   cmake --preset release && cmake --build --preset release --target playlist_window_bench -j8
+//   QT_QPA_PLATFORM=offscreen ./build/release/bench/playlist_window_bench
+
+#include "bench_support.h"
+#include "discinfo/TrackLine.h"
+#include "views/PlaylistWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+#include <vector>
+
+namespace quavelin {
+namespace {
+
+constexpr int kTracks = 99;
+
+// A disc-information file that names all 99 tracks and holds a program of all of them.
+QByteArray namedDisc()
+{
+    QByteArray bytes = "[075BCD15]\r\nartist=The Band\r\ntitle=Ninety-nine\r\n";
+    QByteArray order;
+    for (int k = 0; k < kTracks; ++k) {
+        bytes += QByteArray::number(k) + "=Track number " + QByteArray::number(k + 1) + "\r\n";
+        order += QByteArray::number(kTracks - 1 - k) + (k + 1 < kTracks ? " " : "");
+    }
+    return bytes + "order=" + order + "\r\n";
+}
+
+struct Player : bench::SimPlayer
+{
+    explicit Player(const QString &iniPath)
+    {
+        machine.desktop.discInfo = iniPath;
+        std::vector<int32_t> lengths;
+        for (int k = 0; k < kTracks; ++k)
+            lengths.push_back(30000 + 997 * k);
+        insertDisc(lengths, QStringLiteral("123456789"));
+        createForms(Ticks::Muted);
+        activate();
+        machine.mainThread.pump();
+    }
+};
+
+struct Setup
+{
+    Setup()
+    {
+        QFile file(dir.filePath(QStringLiteral("cdplayer.ini")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(namedDisc()) < 0)
+            throw std::runtime_error("cannot write the disc-information file");
+    }
+    QTemporaryDir dir;
+};
+
+// Arg 0: the disc read with no window; arg 1: with the window shown, mirrored and painted.
+void BM_LoadDiscInfoAndRefresh(benchmark::State &state)
+{
+    Setup setup;
+    Player player(setup.dir.filePath(QStringLiteral("cdplayer.ini")));
+    std::unique_ptr<PlaylistWindow> window;
+    if (state.range(0) != 0) {
+        window = std::make_unique<PlaylistWindow>(*player.list, *player.form);
+        player.list->Show();
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        player.form->LoadDiscInfo();
+        if (window) {
+            window->repaint();
+            QApplication::processEvents();
+        }
+    }
+    if (player.list->DstList.Count() != kTracks
+        || TrackNameOf(player.list->SrcList.Items.at(98)) != "Track number 99")
+        state.SkipWithError("the disc's record was not read");
+}
+BENCHMARK(BM_LoadDiscInfoAndRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quavelin
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
