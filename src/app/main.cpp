@@ -21,6 +21,7 @@
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 #include "views/PlaylistWindow.h"
+#include "views/ProgramIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quavelin 2.12"));
+    QApplication::setWindowIcon(programIcon());
 
     QtMainThread mainThread;
     QtTimers timers;
