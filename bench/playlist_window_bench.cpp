@@ -83,6 +83,32 @@ void BM_LoadDiscInfoAndRefresh(benchmark::State &state)
 }
 BENCHMARK(BM_LoadDiscInfoAndRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One step of a drag in the 99-line program with the window mirroring it: the list's lines and
+// selection brought up to date, without the paint that follows later.
+void BM_DragStepOnScreen(benchmark::State &state)
+{
+    Setup setup;
+    Player player(setup.dir.filePath(QStringLiteral("cdplayer.ini")));
+    player.form->LoadDiscInfo();
+    PlaylistWindow window(*player.list, *player.form);
+    player.list->Show();
+    QApplication::processEvents();
+    TQvListForm &list = *player.list;
+    list.DstList.SetItemIndex(kTracks / 2);
+    const int h = (list.DstList.ItemHeight + 1) / 2;
+    list.dstListMouseDown(MouseButton::Left, 10, 500);
+    int y = 500;
+    bool down = true;
+    for (auto _ : state) {
+        y += down ? h : -h;
+        down = !down;
+        list.dstListMouseMove(10, y);
+    }
+    if (list.DragAnchorY != y)
+        state.SkipWithError("a step did not move");
+}
+BENCHMARK(BM_DragStepOnScreen)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace quavelin
 
