@@ -61,6 +61,19 @@ QString titleCaseText(const QString &text)
     return spaced.mid(1);
 }
 
+// UPPER CASE and lower case: the lines after their labels, the artist and the title whole. The
+// 12th and 13th characters of a line are never letters, so both lists come out alike.
+void changeCase(TQvListForm &form, QChar (*convert)(QChar))
+{
+    auto line = [convert](const QString &text, qsizetype kept) {
+        return convertedFrom(text, kept, convert);
+    };
+    convertLines(form.SrcList, 13, line);
+    convertLines(form.DstList, 12, line);
+    form.ed1.SetText(line(form.ed1.Text, 0));
+    form.ed2.SetText(line(form.ed2.Text, 0));
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -120,25 +133,12 @@ void TQvListForm::ed3KeyDown(int key, Qt::KeyboardModifiers)
 
 void TQvListForm::Uppercase2Click()
 {
-    auto upper = [](const QString &line, qsizetype kept) {
-        return convertedFrom(line, kept, asciiUpper);
-    };
-    // The 12th and 13th characters of a line are never letters: both lists come out alike.
-    convertLines(SrcList, 13, upper);
-    convertLines(DstList, 12, upper);
-    ed1.SetText(upper(ed1.Text, 0));
-    ed2.SetText(upper(ed2.Text, 0));
+    changeCase(*this, asciiUpper);
 }
 
 void TQvListForm::lowercase1Click()
 {
-    auto lower = [](const QString &line, qsizetype kept) {
-        return convertedFrom(line, kept, asciiLower);
-    };
-    convertLines(SrcList, 13, lower);
-    convertLines(DstList, 12, lower);
-    ed1.SetText(lower(ed1.Text, 0));
-    ed2.SetText(lower(ed2.Text, 0));
+    changeCase(*this, asciiLower);
 }
 
 void TQvListForm::Titlecase1Click()

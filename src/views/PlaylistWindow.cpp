@@ -3,10 +3,11 @@
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 #include "views/MenuBuilder.h"
+#include "views/MouseInput.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,20 +29,6 @@ constexpr QRgb kCircleColour = qRgb(64, 96, 176);
 constexpr QRgb kCaptionUp = qRgb(255, 255, 255);
 constexpr QRgb kCaptionHeld = qRgb(0, 0, 0);
 
-std::optional<MouseButton> buttonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return MouseButton::Left;
-    case Qt::RightButton:
-        return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
-    default:
-        return std::nullopt;
-    }
-}
-
 // The modifiers held with a key, the key itself included when it is one: pressing Ctrl alone
 // is a key with Ctrl held.
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent &key)
@@ -61,12 +48,6 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent &key)
         break;
     }
     return shift;
-}
-
-QPoint pointOf(const QMouseEvent *event)
-{
-    const QPointF p = event->position();
-    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
 }
 
 // The band behind a pair of round buttons.
@@ -150,15 +131,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         QListWidget::mousePressEvent(event);
-        if (const auto button = buttonOf(event->button()); button && down)
-            down(*button, pointOf(event));
+        reportPress(event);
     }
     // The second press of a double click is a press too.
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         QListWidget::mouseDoubleClickEvent(event);
-        if (const auto button = buttonOf(event->button()); button && down)
-            down(*button, pointOf(event));
+        reportPress(event);
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
@@ -174,6 +153,13 @@ protected:
         QListWidget::mouseReleaseEvent(event);
         if (const auto button = buttonOf(event->button()); button && up)
             up(*button, pointOf(event));
+    }
+
+private:
+    void reportPress(const QMouseEvent *event)
+    {
+        if (const auto button = buttonOf(event->button()); button && down)
+            down(*button, pointOf(event));
     }
 };
 

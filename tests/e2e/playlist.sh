@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.bash"
 start_x
 start_pulse
-RECORDER_PID=
-parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
-RECORDER_PID=$!
+start_recorder
 
 # The main menu from a right click on the info bar; "&Playlist", then its first entry.
 open_playlist() {
@@ -57,8 +55,8 @@ xdotool mousemove --window "$window" 157 62 click 1  # play1
 wait_title "Track:3 "
 wait_title "Track:1 "
 sleep 2
-kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
-rms=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+stop_recorder
+rms=$HEARD_RMS
 awk -v r="$rms" 'BEGIN { exit !(r > 0.02) }' || fail "the sink heard no music (RMS $rms)"
 xdotool mousemove --window "$window" 157 80 click 1  # stop1
 
