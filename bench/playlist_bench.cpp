@@ -20,13 +20,7 @@ struct Player : bench::SimPlayer
 {
     Player()
     {
-        std::vector<int32_t> lengths;
-        for (int k = 0; k < kTracks; ++k)
-            lengths.push_back(30000 + 997 * k);
-        insertDisc(lengths, QStringLiteral("123456789"));
-        createForms(Ticks::Muted);
-        activate();
-        machine.mainThread.pump();
+        startWith99Tracks();
         form->LoadDiscInfo();
         list->buton2Click();
         if (list->SrcList.Count() != kTracks || list->DstList.Count() != kTracks)

@@ -38,13 +38,7 @@ struct Player : bench::SimPlayer
     explicit Player(const QString &iniPath)
     {
         machine.desktop.discInfo = iniPath;
-        std::vector<int32_t> lengths;
-        for (int k = 0; k < kTracks; ++k)
-            lengths.push_back(30000 + 997 * k);
-        insertDisc(lengths, QStringLiteral("123456789"));
-        createForms(Ticks::Muted);
-        activate();
-        machine.mainThread.pump();
+        startWith99Tracks();
     }
 };
 
