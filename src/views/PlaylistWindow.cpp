@@ -176,8 +176,8 @@ PlaylistWindow::PlaylistWindow(TQvListForm &form, TQvMainForm &main)
     setFont(font);
     buildWidgets();
     bindModels();
-    applySize();
-    place();
+    // The size the window starts with, kept to the minimum; the form lays the controls out.
+    guarded([this] { m_form.FormResize(m_form.Width, m_form.Height); });
     m_form.VisibilityChanged = [this] {
         setVisible(m_form.Visible);
         if (m_form.Visible) {

@@ -505,6 +505,24 @@ TEST_F(Playlist, ChoosingATrackDropsATypedNameAndAnEmptyListIgnoresTheEditors)
     EXPECT_EQ(list->ed3.Text, "x");
 }
 
+TEST_F(Playlist, ReloadingReadsTheDiscAgainAndWithoutADiscLeavesTheListsEmpty)
+{
+    list->SrcList.SetItem(0, FormatTrackLine(1, "not saved", form->TrackLength(1)));
+    program({4});
+    list->FormKeyDown(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(list->SrcList.Items.at(0), "CD Track 1");
+    EXPECT_TRUE(list->DstList.Items.isEmpty());
+    EXPECT_EQ(list->Panels2.Caption, "0 tracks at total time: 0:00");
+
+    cd.removeDisc(kDrive);
+    mainThread.pump();
+    poll();
+    list->ReloadList2->Click();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(list->SrcList.Items.isEmpty());
+    EXPECT_EQ(list->Panels1.Caption, "0 tracks at total time: 0:00");
+}
+
 TEST_F(Playlist, TheStoredSizeComesAtTheFirstActivationAndNeverBelowTheMinimum)
 {
     form->PlaylistWidth = 300;

@@ -171,6 +171,13 @@ TEST_F(PlaylistView, ANameTypedWithEnterChangesBothListsAndTheEditorStepsOn)
     EXPECT_EQ(widget<QComboBox>("tb1")->currentText(), "2");
     EXPECT_EQ(name->text(), "");
 
+    // The selector brings the named track back into the editor.
+    QComboBox *selector = widget<QComboBox>("tb1");
+    selector->setFocus();
+    key(selector, Qt::Key_Up);
+    EXPECT_EQ(list->EditRow, 0);
+    EXPECT_EQ(name->text(), "Dawn");
+
     // The window's keys reach the form first, whichever control has the focus.
     list->DstList.SetItems({list->SrcList.Items[3], line});
     QLineEdit *comment = widget<QLineEdit>("ed4");
