@@ -379,8 +379,8 @@ void PlaylistWindow::mirrorList(const ListBox &model, QListWidget &widget)
     }
     widget.setSelectionMode(model.MultiSelect ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::SingleSelection);
-    if (model.ItemIndex >= 0)
-        widget.setCurrentRow(model.ItemIndex, QItemSelectionModel::NoUpdate);
+    // The focus follows the model's, none included, so that the arrow keys start from it.
+    widget.setCurrentRow(model.ItemIndex, QItemSelectionModel::NoUpdate);
     for (int i = 0; i < widget.count(); ++i)
         widget.item(i)->setSelected(model.Selected(i));
     widget.setEnabled(model.Enabled);
