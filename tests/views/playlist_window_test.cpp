@@ -232,6 +232,7 @@ TEST_F(PlaylistView, TheCloseBoxHandsTheListOverAndTheMenusExitOnlyHides)
     QAction *exit = menu.actions().last();
     EXPECT_EQ(exit->text(), "Exit\tCtrl+Q");
     exit->trigger();
+    QCoreApplication::processEvents(); // a chosen entry runs once the menu is done
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(form->ProgramOrder, TTrackList({1, 2, 3, 4, 5, 6}));
 }
@@ -266,6 +267,7 @@ TEST_F(PlaylistView, TheMenuButtonOpensTheWindowsMenu)
                            "Sort playlist by name\tCtrl+S", "Randomize playlist\tCtrl+R", "",
                            "Exit\tCtrl+Q"}));
     menu->actions().at(5)->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(TrackNumberOf(shown("DstList")->item(0)->text()), 2);
     menu->close();
 }
