@@ -313,8 +313,15 @@ struct FormWindow
 {
     bool Visible = false;
     std::function<void()> VisibilityChanged; // for the view
+    std::function<void()> RaiseRequested; // for the view: bring the shown window to the front
 
-    void Show() { SetVisible(true); }
+    // Shows the window, or brings it to the front when it shows already.
+    void Show()
+    {
+        if (Visible && RaiseRequested)
+            RaiseRequested();
+        SetVisible(true);
+    }
     void Hide() { SetVisible(false); }
     void SetVisible(bool visible)
     {

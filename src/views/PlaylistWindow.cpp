@@ -178,18 +178,21 @@ PlaylistWindow::PlaylistWindow(TQvListForm &form, TQvMainForm &main)
     bindModels();
     // The size the window starts with, kept to the minimum; the form lays the controls out.
     guarded([this] { m_form.FormResize(m_form.Width, m_form.Height); });
+    m_form.RaiseRequested = [this] {
+        raise();
+        activateWindow();
+    };
     m_form.VisibilityChanged = [this] {
         setVisible(m_form.Visible);
-        if (m_form.Visible) {
-            raise();
-            activateWindow();
-        }
+        if (m_form.Visible)
+            m_form.RaiseRequested();
     };
 }
 
 PlaylistWindow::~PlaylistWindow()
 {
     m_form.VisibilityChanged = nullptr;
+    m_form.RaiseRequested = nullptr;
     m_form.SizeChanged = nullptr;
     m_form.LayoutChanged = nullptr;
     for (auto &[control, widget] : m_placed)
