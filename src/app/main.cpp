@@ -22,6 +22,7 @@
 #include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/PlaylistWindow.h"
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
 
     MainWindow mainWindow(mainForm);
     AboutWindow aboutWindow(aboutForm);
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
@@ -128,6 +129,7 @@ int main(int argc, char **argv)
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
     const int result = app.exec();
+    playlistWindow.hide();
     keepPlayingWithoutWindows(app, cd);
     return result;
 }

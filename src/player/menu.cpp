@@ -3,6 +3,7 @@
 #include "components/QvAbout.h"
 #include "components/TrayIcon.h"
 #include "player/QvMain.h"
+#include "playlist/QvLForm.h"
 
 #include <utility>
 
@@ -89,6 +90,10 @@ void TQvMainForm::BuildMainMenu()
         ShowHint = showtrackinfos1->Checked;
     });
     AMS2->OnClick = guard([this] { AMS2Click(); });
+    Configure3->OnClick = guard([this] {
+        if (QvListForm)
+            QvListForm->Show();
+    });
     Activate2->OnClick = guard([this] { Activate2Click(); });
     Deactivate1->OnClick = guard([this] { Deactivate1Click(); });
     Shuffle1->OnClick = guard([this] { Shuffle1Click(); });
