@@ -352,11 +352,7 @@ protected:
     {
         start();
         form->QvMainMenu.SetMetrics(fixedMenuMetrics(&fonts));
-    }
-
-    [[nodiscard]] int indexOf(const MenuItem &parent, const MenuItem *item) const
-    {
-        return form->QvMainMenu.Layout(parent).indexOf(item);
+        list->OptionsMenu.SetMetrics(fixedMenuMetrics(&fonts));
     }
 };
 
@@ -386,28 +382,33 @@ TEST_F(MainMenuPicture, EntriesHaveTheirTagsLabelsAndStates)
     EXPECT_TRUE(f.Repeat1->Checked);
 }
 
-TEST_F(MainMenuPicture, TheMenuLooksAsItsPictures)
+TEST_F(MainMenuPicture, TheMenusLookAsTheirPictures)
 {
     TQvMainForm &f = *form;
+    const TQvPopupMenu &main = f.QvMainMenu;
+    const TQvPopupMenu &options = list->OptionsMenu;
     struct Case
     {
         const char *name;
+        const TQvPopupMenu *menu;
         const MenuItem *parent;
         const MenuItem *selected;
     };
     const Case cases[] = {
-        {"main_menu", &f.QvMainMenu, nullptr},
-        {"main_menu_repeat_selected", &f.QvMainMenu, f.Repeat1},
-        {"main_menu_playlist_selected", &f.QvMainMenu, f.Playlist2},
-        {"playlist_menu", f.Playlist2, nullptr},
-        {"playlist_menu_deactivate_selected", f.Playlist2, f.Deactivate1},
+        {"main_menu", &main, &main, nullptr},
+        {"main_menu_repeat_selected", &main, &main, f.Repeat1},
+        {"main_menu_playlist_selected", &main, &main, f.Playlist2},
+        {"playlist_menu", &main, f.Playlist2, nullptr},
+        {"playlist_menu_deactivate_selected", &main, f.Playlist2, f.Deactivate1},
+        {"options_menu_export_selected", &options, &options, list->Exportinfos1},
+        {"text_format_menu", &options, list->Textformat1, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const int selected = c.selected ? indexOf(*c.parent, c.selected) : -1;
+        const int selected = c.selected ? c.menu->Layout(*c.parent).indexOf(c.selected) : -1;
         EXPECT_TRUE(c.selected == nullptr || selected >= 0);
         EXPECT_TRUE(matchesGolden(menuGoldenDir(), QLatin1String(c.name),
-                                  f.QvMainMenu.PaintMenu(*c.parent, selected)));
+                                  c.menu->PaintMenu(*c.parent, selected)));
     }
 }
 
