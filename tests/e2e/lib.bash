@@ -147,9 +147,10 @@ stop_pulse() {
 # The main menu as its own rules paint it on this desktop ($WORK/golden.png, mw x mh), from
 # the menu_picture tool that QUAVELIN_MENU_PICTURE names; the skins are the program's own.
 # menu_row NAME then prints where that entry's middle is from the top of its popup.
+# `menu_golden --options` does the same for the playlist window's menu.
 menu_golden() {
-    "${QUAVELIN_MENU_PICTURE:?the menu_picture tool}" "$WORK/golden.png" "$(dirname "$PROGRAM")" \
-        >"$WORK/menu_rows" || fail "no picture of the menu"
+    "${QUAVELIN_MENU_PICTURE:?the menu_picture tool}" "$WORK/golden.png" "$@" \
+        "$(dirname "$PROGRAM")" >"$WORK/menu_rows" || fail "no picture of the menu"
     read -r mw mh <<<"$(identify -format '%w %h' "$WORK/golden.png")"
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main menu opens from the title bar's button and from a right click, and shows on the
-# screen exactly what the menu's own rules paint on this desktop; its About entry opens the
-# about window, which a click closes.
+# screen exactly what the menu's own rules paint on this desktop, as does the playlist window's
+# menu; the About entry opens the about window, which a click closes.
 source "$(dirname "$0")/lib.bash"
 start_x
 start_app
@@ -36,6 +36,24 @@ same_as_golden "$x" "$y" title_button
 # "&About...": the about window opens; a click on it closes it.
 xdotool key a
 about_opens_and_closes "$window"
+
+# The playlist window's menu, from its "Menu" button, looks as its rules paint it too.
+menu_golden --options
+xdotool mousemove $((wx + 150)) $((wy + 40)) click 3
+sleep 0.5
+xdotool key p
+sleep 0.3
+xdotool key Return
+playlist=$(wait_window "^Playlist$")
+xdotool windowmove "$playlist" 0 400
+sleep 0.5
+xdotool mousemove --window "$playlist" 517 17 click 1
+read -r x y <<<"$(menu_at)"
+xdotool mousemove $((x + mw + 40)) $((y + 5))
+sleep 0.3
+same_as_golden "$x" "$y" options_menu
+xdotool key Escape
+sleep 0.3
 
 xdotool mousemove $((wx + 150)) $((wy + 40)) click 3
 sleep 0.5
