@@ -1,7 +1,5 @@
 // The player's state, its start-up and its exit.
 
-#include "player/QvMain.h"
-
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
 #include "platform/CdAudioDevice.h"
@@ -10,6 +8,7 @@
 #include "platform/MainThread.h"
 #include "platform/Timers.h"
 #include "platform/WaveInput.h"
+#include "player/QvMain.h"
 #include "ui/Convert.h"
 
 #include <exception>
@@ -20,7 +19,8 @@ namespace {
 const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 }
 
-TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
+TQvMainForm::TQvMainForm(const Platform &platform)
+    : m_platform(platform)
 {
     BuildMainMenu();
     BuildHitAreas();
@@ -32,16 +32,34 @@ TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 TQvMainForm::~TQvMainForm()
 {
     // Timers first: their ticks call into this form. A form closed by FormClose has none left.
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
-    LoopTimer.reset();
+    EndThreadedTimers();
     if (m_platform.cd) {
         m_platform.cd->OnNotify = nullptr;
         m_platform.cd->OnDeviceChange = nullptr;
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+}
+
+void TQvMainForm::EndThreadedTimers()
+{
+    // A tick that a worker handed over just before it was told to end still runs, and its
+    // handler may reach its own timer or another one through these pointers: every worker has
+    // ended before any timer goes.
+    std::unique_ptr<TQvThreadedTimer> *const timers[] = {&DisplayTimer, &SeekTimer, &AMSTimer,
+                                                         &LoopTimer};
+    for (auto *timer : timers) {
+        if (!*timer)
+            continue;
+        (*timer)->SetEnabled(false);
+        TTimerThread &worker = *(*timer)->TimerThread;
+        worker.Terminate();
+        worker.SignalWakeEvent();
+        worker.Resume();
+        worker.WaitFor();
+    }
+    for (auto *timer : timers)
+        timer->reset();
 }
 
 void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)
@@ -275,9 +293,9 @@ bool TQvMainForm::FormClose()
 
     CdAudioDevice &cd = *m_platform.cd;
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer = m_platform.dialogs->messageBox(
-                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
-                MessageIcon::Question);
+        const MessageResult answer =
+            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
+                                           MessageButtons::YesNoCancel, MessageIcon::Question);
         if (answer == MessageResult::Cancel)
             return false;
         if (answer == MessageResult::Yes) {
@@ -301,9 +319,7 @@ bool TQvMainForm::FormClose()
     }
     TrayIconEnabled = false;
 
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
+    EndThreadedTimers();
     ScrollTimer.reset();
     VolumeTimer.reset();
     FreeLanguageMenuItems();
