@@ -1,5 +1,7 @@
 // The player's state, its start-up and its exit.
 
+#include "player/QvMain.h"
+
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
 #include "platform/CdAudioDevice.h"
@@ -8,7 +10,6 @@
 #include "platform/MainThread.h"
 #include "platform/Timers.h"
 #include "platform/WaveInput.h"
-#include "player/QvMain.h"
 #include "ui/Convert.h"
 
 #include <exception>
@@ -19,8 +20,7 @@ namespace {
 const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 }
 
-TQvMainForm::TQvMainForm(const Platform &platform)
-    : m_platform(platform)
+TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 {
     BuildMainMenu();
     BuildHitAreas();
@@ -194,6 +194,7 @@ int TQvMainForm::DiscEnd() const
 
 void TQvMainForm::PlayRange()
 {
+    GapSupersededPlay = false;
     m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
     RefreshPlayState();
 }
@@ -293,9 +294,9 @@ bool TQvMainForm::FormClose()
 
     CdAudioDevice &cd = *m_platform.cd;
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer =
-            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
-                                           MessageButtons::YesNoCancel, MessageIcon::Question);
+        const MessageResult answer = m_platform.dialogs->messageBox(
+                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
+                MessageIcon::Question);
         if (answer == MessageResult::Cancel)
             return false;
         if (answer == MessageResult::Yes) {

@@ -81,6 +81,9 @@ void TQvMainForm::ResetToNoDisc()
     }
     SetInfoText(NoDiscText);
     DiscUnread = true;
+    // Nothing that was armed for the disc that went may start the next one.
+    SetLoopActive(false);
+    DisarmGap();
     if (ProgramActive)
         DeactivateProgram();
     CurrentTrack = 1;

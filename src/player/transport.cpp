@@ -25,6 +25,11 @@ void TQvMainForm::play1MouseUp(MouseButton, int, int)
     ShowReleased();
     if (PlayState == 0)
         return;
+    // A play that ended by itself without a notification (a preset played once) still counts
+    // as playing until the device is asked.
+    RefreshPlayState();
+    if (PlayState == 0)
+        return;
     if (PlayState == 1 && !LoopActive) {
         // A pause is a stop that keeps its resume point; the stop's notification sets
         // PlayState 2.
@@ -40,6 +45,7 @@ void TQvMainForm::play1MouseUp(MouseButton, int, int)
         SetLoopActive(false);
         return;
     }
+    GapSupersededPlay = false;
     m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
 }
 

@@ -1,5 +1,6 @@
-#include "components/QvThdtimer.h"
 #include "player_fixture.h"
+
+#include "components/QvThdtimer.h"
 #include "ui/Convert.h"
 
 #include <chrono>
@@ -77,11 +78,7 @@ TEST_F(Lifecycle, ExitAnswersDecideWhatTheDiscDoes)
         {"cancel keeps playing", true, false, MessageResult::Cancel, false, {}},
         {"no stops the disc", true, false, MessageResult::No, true, {"stop", "close"}},
         {"yes plays on as it was", true, false, MessageResult::Yes, true, {"close"}},
-        {"yes ends a program at the disc end",
-         true,
-         true,
-         MessageResult::Yes,
-         true,
+        {"yes ends a program at the disc end", true, true, MessageResult::Yes, true,
          {"play 182000 622000 notify", "close"}},
     };
     for (const Case &c : cases) {
@@ -212,8 +209,8 @@ TEST_F(Lifecycle, NumbersInCellsConvertAsTheGridHoldsThem)
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"0", 0}, {"620000", 620000}, {"-5", -5}, {" 12", 12},
-        {"", {}}, {"1.5", {}},        {"x", {}},  {"2147483648", {}},
+        {"0", 0}, {"620000", 620000}, {"-5", -5}, {" 12", 12}, {"", {}}, {"1.5", {}},
+        {"x", {}}, {"2147483648", {}},
     };
     for (const Case &c : cases) {
         if (c.value) {

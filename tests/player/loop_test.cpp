@@ -148,16 +148,38 @@ TEST_F(Loop, TheRightButtonPlaysThePresetOnceToBOrToTheDiscsEnd)
         EXPECT_FALSE(form->LoopActive);
         EXPECT_EQ(form->PlayParams.dwTo, kDiscEnd);
     }
-    // Without a notification at B the player still counts as playing: play pauses there,
-    // and the next play runs from B to the disc's end.
+    // The play ends at B without a notification; the player still counts as playing until
+    // play asks the device, and then one press resumes: from A, on to the disc's end.
     run(4000);
     poll();
     EXPECT_EQ(form->Position, 64000);
     cd.clearCommandLog();
     form->play1MouseUp(L, 0, 0);
+    EXPECT_EQ(plays(), QStringList({play(60000, kDiscEnd)}));
+    EXPECT_EQ(form->PlayState, 1);
+    EXPECT_EQ(cd.driveStatus(kDrive, CdStatusItem::Mode), uint32_t(CdMode::Playing));
+}
+
+// A loop is over when its disc goes: the next disc never starts at A by itself.
+TEST_F(Loop, ALoopEndsWhenTheDiscGoes)
+{
+    setPreset(0, 60000, 64000);
+    form->loop1MouseUp(L, 0, 0);
+    ASSERT_TRUE(form->LoopActive);
+    cd.removeDisc(kDrive);
     mainThread.pump();
-    form->play1MouseUp(L, 0, 0);
-    EXPECT_EQ(plays(), QStringList({play(64000, kDiscEnd)}));
+    poll();
+    EXPECT_FALSE(form->LoopActive);
+    EXPECT_FALSE(form->LoopTimer->Enabled());
+
+    cd.insertDisc(kDrive, sim::SimDisc::fromLengths({100000, 100000}));
+    mainThread.pump();
+    poll();
+    cd.clearCommandLog();
+    fire(*form->LoopTimer); // a tick already on its way
+    run(4000);
+    EXPECT_TRUE(plays().isEmpty());
+    EXPECT_EQ(cd.driveStatus(kDrive, CdStatusItem::Mode), uint32_t(CdMode::Stopped));
 }
 
 TEST_F(Loop, PlayEndsTheLoopAndLetsTheStretchPlayOn)
