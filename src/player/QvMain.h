@@ -417,6 +417,7 @@ public:
     bool TitlePressed = false; // the title bar shows its held row, during a drag
     bool MenuButtonDown = false, MinimizeButtonDown = false, CloseButtonDown = false;
     int16_t DragGrabX = 0, DragGrabY = 0; // where in the strip the drag took hold
+    bool TitleDoubleClicked = false; // the next press of the strip is a double click's
     int ClientWidth = 314; // 140 in the mini player; the height is 91 in both
     // For the view: open the main menu with its top-left corner at this screen point.
     std::function<void(QPoint)> PopupMainMenu;
