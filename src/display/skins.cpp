@@ -27,7 +27,7 @@ const QString kMinus = QStringLiteral("Minus");
 const QString kNoColor = QStringLiteral("000000"); // what a missing colour key reads as
 
 // klad2's empty track-key panel, kept in PodAuto at each load.
-constexpr QRect kTrackKeyPanel {230, 0, 83, 68};
+constexpr QRect kTrackKeyPanel {230, 0, 83, 70};
 
 [[nodiscard]] bool isSkinFolder(const QString &dir)
 {

@@ -441,7 +441,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);

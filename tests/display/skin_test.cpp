@@ -521,7 +521,7 @@ TEST_F(DrawnWindow, TheWindowStartsWithTheBuiltInPictures)
         SCOPED_TRACE(file.fileName);
         EXPECT_TRUE((*form).*file.holder == builtin.*file.picture);
     }
-    EXPECT_TRUE(sameRect(form->PodAuto, {0, 0}, builtin.klad2, {230, 0}, QSize(83, 68)));
+    EXPECT_TRUE(sameRect(form->PodAuto, {0, 0}, builtin.klad2, {230, 0}, QSize(83, 70)));
 }
 
 TEST_F(DrawnWindow, ThePressedPictureDiffersFromTheNormalOneAtTheButtonsOnly)
