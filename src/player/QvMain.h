@@ -216,6 +216,12 @@ public:
     // the last; AMSTimer runs only during such a gap and disables itself.
     void AMS2Click();
     void AMStimerTimer();
+    // Starts a full gap before the prepared entry; DisarmGap ends one without playing.
+    void ArmGap();
+    void DisarmGap();
+    // Set while the play that a gap superseded may still notify: the device stands at the end
+    // of the entry before, which says nothing about the prepared one. Any play clears it.
+    bool GapSupersededPlay = false;
 
     // --- Loop (loop.cpp) ---
     // The A-B loop of a preset row: LoopTimer is enabled exactly while LoopActive is set and
@@ -411,6 +417,7 @@ public:
     bool TitlePressed = false; // the title bar shows its held row, during a drag
     bool MenuButtonDown = false, MinimizeButtonDown = false, CloseButtonDown = false;
     int16_t DragGrabX = 0, DragGrabY = 0; // where in the strip the drag took hold
+    bool TitleDoubleClicked = false; // the next press of the strip is a double click's
     int ClientWidth = 314; // 140 in the mini player; the height is 91 in both
     // For the view: open the main menu with its top-left corner at this screen point.
     std::function<void(QPoint)> PopupMainMenu;
@@ -434,7 +441,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -542,6 +549,9 @@ public:
 private:
     void BuildMainMenu();
     void CreateTimers();
+    // Ends the four threaded timers' workers, running a tick already handed over, then lets
+    // the timers go.
+    void EndThreadedTimers();
     void BindDeviceEvents();
 
     // --- Steps of the status poll (polling.cpp) ---
