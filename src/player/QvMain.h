@@ -65,7 +65,7 @@ public:
     void RefreshPlayState();
     void SetLoopPlay(bool flag);
     void FillTrackTable();
-    // Values of the track table: the design's start(k), length(k), DiscLength and DiscEnd.
+    // Values of the track table: start(k), length(k), DiscLength and DiscEnd.
     [[nodiscard]] int TrackStart(int track) const;
     [[nodiscard]] int TrackLength(int track) const;
     [[nodiscard]] int TrackCount() const { return sg1.RowCount() - 1; }
@@ -433,7 +433,7 @@ public:
     // Fills HitAreas from the window's table, in the full layout with no track key shown; the
     // constructor runs it.
     void BuildHitAreas();
-    // The area of that design name ("play1", "pk7", "TitImg"); null for an unknown name.
+    // The area of that name ("play1", "pk7", "TitImg"); null for an unknown name.
     [[nodiscard]] HitArea *Area(QAnyStringView name);
     // A button's rectangle of the window from a skin picture, which holds it 87 - DisplayLeft
     // pixels further right.
