@@ -4,6 +4,7 @@
 // from its 237 x 249 picture under 2 ms.
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "platform/qt/QtFonts.h"
 #include "views/AboutWindow.h"
 #include "views/PopupMenuView.h"
@@ -82,11 +83,5 @@ BENCHMARK(BM_AboutRegion);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runGuiBenchmarks(argc, argv);
 }
