@@ -237,10 +237,14 @@ void PlaybackEngine::streamerMain()
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (served != m_current) {
-            // A new play, or none: what the output still holds belongs to the one before.
+            // A new play, or none: what the output still holds belongs to the one before. With
+            // no play, the output rests.
             served = m_current;
             lock.unlock();
-            m_output.flush();
+            if (served)
+                m_output.flush();
+            else
+                m_output.rest();
             if (served)
                 served->flushed = true;
             lock.lock();
