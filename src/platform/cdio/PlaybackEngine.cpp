@@ -1,5 +1,6 @@
 #include "platform/cdio/PlaybackEngine.h"
 
+#include "platform/ThreadName.h"
 #include "platform/cdio/DiscToc.h"
 
 #include <algorithm>
@@ -70,7 +71,10 @@ PlaybackEngine::PlaybackEngine(PcmOutput &output, std::function<void()> onFinish
     , m_onFinished(std::move(onFinished))
     , m_limits(limits)
 {
-    m_streamer = std::thread([this] { streamerMain(); });
+    m_streamer = std::thread([this] {
+        nameThisThread("qv-engine");
+        streamerMain();
+    });
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -98,7 +102,10 @@ uint64_t PlaybackEngine::start(PlayRequest request)
         m_current = session;
         reapReaders();
     }
-    session->reader = std::thread([this, s = session.get()] { readerMain(*s); });
+    session->reader = std::thread([this, s = session.get()] {
+        nameThisThread("qv-reader");
+        readerMain(*s);
+    });
     m_changed.notify_all();
     return session->serial;
 }
