@@ -20,11 +20,13 @@ constexpr size_t kFrameBytes = sizeof(int16_t) * PcmOutput::kChannels;
 constexpr uint64_t kAheadFrames = PcmOutput::kRate / 2;
 static_assert(kAheadFrames + PulseOutput::kHistoryFrames <= PcmHistory::kCapacity);
 
-// The latency the stream asks of the server: its buffer and what the sink renders ahead of the
-// speakers together. What the sink has rendered cannot be taken back by a flush, so this bounds
-// how late a new play, a seek or a loop restart is heard. The server asks for more every
-// quarter of it at most.
-constexpr auto kBufferLength = 80ms;
+// The latency the stream asks of the server, and how much it asks for at a time. The sink's
+// own part of the latency (what it renders ahead of the speakers, which a flush cannot take
+// back, so that it bounds how late a new play, a seek or a loop restart is heard) is what the
+// buffer leaves over two requests, halved: 10 ms. The rest is the stream's queue, which a
+// flush drops; large requests keep the wake-ups of this process few (about seven a second).
+constexpr auto kBufferLength = 300ms;
+constexpr auto kRequest = 140ms;
 // How much of the buffer must be filled before playback starts (or starts again after a flush).
 constexpr auto kStartAfter = 20ms;
 // A stream that holds every frame written, has not heard them all, and has had nothing new for
@@ -32,7 +34,7 @@ constexpr auto kStartAfter = 20ms;
 constexpr auto kIdleBeforeTrigger = 40ms;
 // The server is asked where the stream stands this often while someone wants to know (its own
 // updates thin out to one every 1.5 s), and time since its answer counts for no more than this.
-constexpr auto kTimingRefresh = 100ms;
+constexpr auto kTimingRefresh = 300ms;
 constexpr pa_usec_t kMaxExtrapolation = 2 * PA_USEC_PER_SEC;
 // A stream the server has not set up by then is given up for this play.
 constexpr auto kStreamSetupLimit = 1500ms;
@@ -242,7 +244,7 @@ bool PulseOutput::openStream(pa_context *context)
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = bytesFor(kBufferLength);
     attr.prebuf = bytesFor(kStartAfter);
-    attr.minreq = static_cast<uint32_t>(-1);
+    attr.minreq = bytesFor(kRequest);
     attr.fragsize = static_cast<uint32_t>(-1);
     // The position is worked out from the raw timing (see streamHeard), not libpulse's own
     // interpolation, which runs on while a sink holds back a new stream. The latency asked for
