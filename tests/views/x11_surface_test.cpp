@@ -163,10 +163,11 @@ TEST_F(FaceOnX11, AStoppedPlayerWithItsMetersOnPutsNothing)
     // forty times a second and the display is polled five times a second.
     form->SetLevelMode1(2);
     form->SetMainMode(1);
+    form->UpdateWaveInput();
     const std::vector<uint8_t> silence(1101, 0x80);
     const auto second = [&] {
         for (int tick = 0; tick < 40; ++tick) {
-            waveIn.deliver(silence);
+            ASSERT_TRUE(waveIn.deliver(silence));
             if (tick % 8 == 0)
                 fire(*form->DisplayTimer);
             mainThread.pump();
