@@ -20,6 +20,7 @@
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/PlaylistWindow.h"
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
 
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
     const int result = app.exec();
+    playlistWindow.hide();
     keepPlayingWithoutWindows(app, cd);
     return result;
 }
