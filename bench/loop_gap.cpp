@@ -5,7 +5,10 @@
 // starts again with other frames (as a loop's restart or a seek does). The iteration time is
 // from the command (the flush) to the moment the sink's monitor hears the first frame of the
 // new range; the counters give the median and the worst of the 50 restarts. RestartAfterTheEnd:
-// the same once the range has been heard to its end, as a loop of a short preset does.
+// the same once the range has been heard to its end, as a loop of a short preset does. Each
+// runs twice: with a recorder that keeps the sink at a short latency, as a sound card would
+// (/0), and with one that leaves the sink's latency to the CD stream alone (/1), as a null sink
+// nobody listens to has it.
 //
 // A private daemon with a null sink at 44100 Hz serves it (pulseaudio must be installed); it is
 // stopped at the end. Run: build/release/bench/loop_gap
@@ -68,7 +71,7 @@ void report(benchmark::State &state, std::vector<double> figures)
 void restarts(benchmark::State &state, bool afterTheEnd)
 {
     PulseOutput output(server().server());
-    MonitorClock monitor(server().server());
+    MonitorClock monitor(server().server(), state.range(0) == 0);
     std::mt19937 random(5);
     std::uniform_int_distribution<uint64_t> restartAt(PcmOutput::kRate / 2,
                                                       kRangeFrames - PcmOutput::kRate / 10);
@@ -99,13 +102,23 @@ void BM_RestartWhilePlaying(benchmark::State &state)
 {
     restarts(state, false);
 }
-BENCHMARK(BM_RestartWhilePlaying)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartWhilePlaying)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RestartAfterTheEnd(benchmark::State &state)
 {
     restarts(state, true);
 }
-BENCHMARK(BM_RestartAfterTheEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartAfterTheEnd)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -108,7 +108,10 @@ public:
         Clock::time_point at;
     };
 
-    explicit MonitorClock(const std::string &server)
+    // `shortLatency`: the record stream asks for 10 ms fragments and so keeps the sink at a
+    // short latency, as a sound card's period would. Without it, the stream takes what the sink
+    // gives and the sink's latency is what its playback streams ask for.
+    explicit MonitorClock(const std::string &server, bool shortLatency = true)
     {
         m_mainloop = pa_threaded_mainloop_new();
         pa_threaded_mainloop_start(m_mainloop);
@@ -125,9 +128,12 @@ public:
         pa_stream_set_state_callback(m_stream, &MonitorClock::streamSignal, this);
         pa_buffer_attr attr {};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &format));
+        attr.fragsize = shortLatency
+            ? static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &format))
+            : static_cast<uint32_t>(-1);
         const std::string source = std::string(kSink) + ".monitor";
-        pa_stream_connect_record(m_stream, source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY);
+        pa_stream_connect_record(m_stream, source.c_str(), &attr,
+                                 shortLatency ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_NOFLAGS);
         while (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
             pa_threaded_mainloop_wait(m_mainloop);
         pa_threaded_mainloop_unlock(m_mainloop);
