@@ -1,9 +1,9 @@
 #include "platform/ProfileFile.h"
 
-#include <QDir>
+#include "platform/AtomicWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -706,24 +706,9 @@ bool ProfileFile::save()
         m_error = QStringLiteral("Cannot save: the file has no name");
         return false;
     }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_error = QStringLiteral("Cannot save %1: cannot create the folder %2").arg(m_path, folder);
-        return false;
-    }
-    // Until commit() the new bytes go to a temporary file beside the old one; a failure on the
-    // way leaves the old file in place.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, out.errorString());
-        return false;
-    }
-    // The explicit flush matters: Qt 6.4's commit() does not notice a write that fails while
-    // it empties its buffer on the way to closing (a full disk), and would rename a cut-off
-    // file over the old one.
-    const QByteArray bytes = toBytes();
-    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
-        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, out.errorString());
+    QString reason;
+    if (!writeFileAtomically(m_path, toBytes(), &reason)) {
+        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, reason);
         return false;
     }
     m_modified = false;

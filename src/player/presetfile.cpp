@@ -2,12 +2,12 @@
 
 #include "player/PresetFile.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/Dialogs.h"
 #include "player/QvMain.h"
 #include "ui/StringGrid.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 namespace quavelin {
@@ -195,13 +195,9 @@ void TQvMainForm::SavePreset1Click()
     presetSaveFile = *path;
 
     const QByteArray bytes = presetfile::format(prest);
-    QSaveFile out(*path);
-    // The explicit flush makes a write that fails in the buffer fail here, before commit()
-    // renames the new file over the old one.
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
-        || !out.commit()) {
-        dialogs.showError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(*path, out.errorString()));
+    QString reason;
+    if (!writeFileAtomically(*path, bytes, &reason)) {
+        dialogs.showError(QStringLiteral("Cannot create file \"%1\". %2").arg(*path, reason));
     }
 }
 

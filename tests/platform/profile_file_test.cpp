@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -651,6 +652,23 @@ TEST_F(ProfileFileOnDisk, FailedSaveLeavesTheOldFile)
         after.replace(after.indexOf("Someone"), 7, "Other");
         EXPECT_EQ(readAll(path), after) << discs;
     }
+}
+
+TEST_F(ProfileFileOnDisk, ASaveOnAFullDiskLeavesTheOldFile)
+{
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    const QString path = disk.filePath(QStringLiteral("cdplayer.ini"));
+    const QByteArray before = "[075BCD15]\r\nartist=Someone\r\n";
+    ASSERT_TRUE(writeAll(path, before));
+    ProfileFile file = ProfileFile::open(path);
+    file.writeString(QStringLiteral("075BCD15"), QStringLiteral("artist"), QStringLiteral("Other"));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(file.save());
+    EXPECT_TRUE(file.errorString().endsWith(QStringLiteral("No space left on device")))
+        << qPrintable(file.errorString());
+    EXPECT_EQ(readAll(path), before);
 }
 
 TEST_F(ProfileFileOnDisk, UnreadableFileIsNeverOverwritten)

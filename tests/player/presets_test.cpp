@@ -1,6 +1,7 @@
 #include "player/PresetFile.h"
 #include "player_fixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -591,6 +592,28 @@ TEST_F(Presets, AFailedSaveKeepsThePreviousFileAndShowsTheError)
         << qPrintable(dialogs.errors.front());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.qvp"}))
         << "no temporary file left behind";
+}
+
+TEST_F(Presets, ASaveOnAFullDiskKeepsThePreviousFile)
+{
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    start();
+    const QByteArray before = presetFile();
+    const QString path = disk.filePath(QStringLiteral("keep.qvp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    setPreset(0, "123456", "234567");
+    dialogs.fileAnswers = {path};
+    ASSERT_TRUE(disk.fill());
+    form->SavePreset1Click();
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot create file \"" + path + "\". No space left on device"}));
 }
 
 TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing)

@@ -1,5 +1,7 @@
 #include "platform/qt/QtRegistry.h"
 #include "qt/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +134,39 @@ TEST_F(QtRegistryTest, WriteThatCannotBeSavedReturnsFalse)
     // The store holds what the file holds: nothing.
     EXPECT_EQ(registry.read(settingsKey, QStringLiteral("Infobar")), std::nullopt);
     EXPECT_FALSE(registry.keyExists(productKey));
+}
+
+TEST_F(QtRegistryTest, AFullDiskKeepsTheSettingsFile)
+{
+    // Both the small write that stays in Qt's buffer until the file is flushed and the one
+    // that the size limit cuts in its write.
+    {
+        QtRegistry registry(path());
+        ASSERT_TRUE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(10)));
+    }
+    const QByteArray before = readBytes(path());
+    ASSERT_FALSE(before.isEmpty());
+    QtRegistry registry(path());
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(20)));
+        EXPECT_FALSE(
+            registry.write(settingsKey, QStringLiteral("Skin Directory"), QString(100000, u'x')));
+    }
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(QtRegistry(path()).read(settingsKey, QStringLiteral("xPos")),
+              RegistryValue(uint32_t(10)));
+
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    const QString onDisk = disk.filePath(QStringLiteral("Quavelin.json"));
+    writeBytes(onDisk, before);
+    QtRegistry full(onDisk);
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(full.write(settingsKey, QStringLiteral("xPos"), uint32_t(20)));
+    EXPECT_EQ(readBytes(onDisk), before);
 }
 
 TEST_F(QtRegistryTest, CorruptFileReadsAsEmptyAndIsKeptAside)

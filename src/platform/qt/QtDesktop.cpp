@@ -1,6 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/qt/AtomicFile.h"
+#include "platform/AtomicWrite.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "platform/qt/QtRegistry.h"
 
-#include "platform/qt/AtomicFile.h"
+#include "platform/AtomicWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
