@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace quavelin {
 
@@ -13,6 +16,21 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
+}
+
+// Empty when every byte went out, else the system's reason.
+QString writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+        done += n;
+    }
+    return {};
 }
 
 } // namespace
@@ -28,12 +46,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
-    // The write only fills Qt's buffer; the flush is where a full disk shows. commit() alone
-    // does not notice a flush that fails on its way to closing, and would rename the cut-off
-    // file over the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+    // The bytes go straight to the file, not through Qt's buffer: a write that fails (a full
+    // disk) fails here with its reason, before commit() would rename a cut-off file over the
+    // old one.
+    if (const QString reason = writeAll(file.handle(), bytes); !reason.isEmpty()) {
         file.cancelWriting();
         return fail(error, reason);
     }

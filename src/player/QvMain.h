@@ -56,6 +56,10 @@ public:
     void appActivate();
     // Runs the exit steps. False when the user cancelled at the question: the window stays.
     [[nodiscard]] bool FormClose();
+    // The exit steps without the question, for an end the user did not ask for here (the
+    // session ends, SIGTERM): the settings are written, the play stops.
+    void CloseWithoutQuestion();
+    bool Closed = false; // the exit steps have run
     void Exit1Click();
     // Asks the view to close the window (which then runs FormClose).
     std::function<void()> RequestClose;
@@ -129,6 +133,10 @@ public:
     void Savesettings1Click();
     void SaveSkinDirectory();
     void SaveLanguageFile();
+    // Writes every setting of a close in one replace of the store. False when that failed:
+    // SettingsError then says where and why.
+    bool SaveSettingsAtClose();
+    QString SettingsError;
 
     int16_t DisplayResolution = 222; // ms, DisplayTimer's interval
     int16_t SeekingResolution = 200; // ms, SeekTimer's interval
@@ -543,6 +551,8 @@ private:
     void BuildMainMenu();
     void CreateTimers();
     void BindDeviceEvents();
+    // The last exit steps: the device, the wave input and the timers let go.
+    void ReleaseAtClose();
 
     // --- Steps of the status poll (polling.cpp) ---
     void ResetToNoDisc();

@@ -169,6 +169,31 @@ TEST_F(QtRegistryTest, AFullDiskKeepsTheSettingsFile)
     EXPECT_EQ(readBytes(onDisk), before);
 }
 
+TEST_F(QtRegistryTest, ValuesWrittenTogetherAreStoredTogetherOrNotAtAll)
+{
+    {
+        QtRegistry registry(path());
+        ASSERT_TRUE(registry.writeValues(
+            settingsKey,
+            {{QStringLiteral("xPos"), uint32_t(1)}, {QStringLiteral("yPos"), uint32_t(2)}}));
+        EXPECT_TRUE(registry.lastError().isEmpty());
+    }
+    const QByteArray before = readBytes(path());
+    QtRegistry registry(path());
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(registry.writeValues(
+            settingsKey,
+            {{QStringLiteral("xPos"), uint32_t(5)}, {QStringLiteral("Drive"), QString("x")}}));
+    }
+    EXPECT_EQ(registry.lastError(), QStringLiteral("File too large"));
+    EXPECT_EQ(registry.location(), path());
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(registry.read(settingsKey, QStringLiteral("xPos")), RegistryValue(uint32_t(1)));
+    EXPECT_FALSE(registry.read(settingsKey, QStringLiteral("Drive")));
+}
+
 TEST_F(QtRegistryTest, CorruptFileReadsAsEmptyAndIsKeptAside)
 {
     struct Case
