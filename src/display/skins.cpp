@@ -93,7 +93,8 @@ void TQvMainForm::LoadSkin()
             if (const std::optional<Bitmap> picture = m_platform.images->loadBmp(path))
                 putPicture(this->*file.holder, *picture);
         }
-        const ProfileFile ini = ProfileFile::open(dir + QLatin1Char('/') + kSkinIni);
+        const ProfileFile ini =
+            ProfileFile::open(dir + QLatin1Char('/') + kSkinIni, kSmallTextFileLimit);
         if (const auto color = skinColor(ini.readString(kColors, kInfobarFont, kNoColor)))
             InfoFontColor = *color;
         if (const auto color = skinColor(ini.readString(kColors, kMinus, kNoColor)))

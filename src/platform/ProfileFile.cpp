@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicWrite.h"
+#include "platform/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -216,22 +217,17 @@ private:
 
 } // namespace
 
-ProfileFile ProfileFile::open(const QString &path)
+ProfileFile ProfileFile::open(const QString &path, qint64 maxBytes)
 {
     ProfileFile file;
     file.m_path = path;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) {
-        file.m_bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError) {
-            file.m_bytes.clear();
-            file.m_readFailed = true;
-        }
-    } else if (QFileInfo::exists(path)) {
+    FileContents in = readRegularFile(path, maxBytes);
+    if (in.ok()) {
+        file.m_bytes = std::move(in.bytes);
+    } else if (in.status != FileContents::Status::Missing) {
         file.m_readFailed = true;
+        file.m_error = QStringLiteral("Cannot read %1: %2").arg(path, in.error);
     }
-    if (file.m_readFailed)
-        file.m_error = QStringLiteral("Cannot read %1: %2").arg(path, in.errorString());
     file.parse();
     return file;
 }

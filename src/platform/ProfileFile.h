@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileRead.h"
 #include "platform/TextEncoding.h"
 
 #include <QByteArray>
@@ -53,8 +54,10 @@ class ProfileFile
 public:
     // Reads the whole file. A missing file gives an empty ProfileFile; a file that exists but
     // cannot be read gives an empty one whose errorString() says why, and which refuses to save
-    // (saving would replace the file by the few keys written since).
-    [[nodiscard]] static ProfileFile open(const QString &path);
+    // (saving would replace the file by the few keys written since). Only a regular file of at
+    // most `maxBytes` is read; anything else (a FIFO, a device, a larger file) is such a file.
+    [[nodiscard]] static ProfileFile open(const QString &path,
+                                          qint64 maxBytes = kDiscInfoFileLimit);
     // A ProfileFile over bytes already in memory, as if read from `path` (which may be empty when
     // the result is never saved).
     [[nodiscard]] static ProfileFile fromBytes(const QByteArray &bytes, const QString &path = {});

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicWrite.h"
 #include "platform/Dialogs.h"
+#include "platform/FileRead.h"
 #include "player/QvMain.h"
 #include "ui/StringGrid.h"
 
@@ -123,14 +124,13 @@ std::optional<PresetLines> readPresetFile(Dialogs &dialogs, QString &lastFile, c
         return std::nullopt;
     lastFile = *path;
 
-    QFile in(*path);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    if (!in.isOpen() || in.error() != QFile::NoError) {
-        dialogs.showError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.errorString()));
+    const FileContents in = readRegularFile(*path, kSmallTextFileLimit);
+    if (!in.ok()) {
+        dialogs.showError(QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.error));
         return std::nullopt;
     }
-    const QList<QByteArrayView> lines = presetfile::splitLines(bytes, presetfile::kLineCount + 1);
+    const QList<QByteArrayView> lines =
+        presetfile::splitLines(in.bytes, presetfile::kLineCount + 1);
     if (lines.size() != presetfile::kLineCount)
         return std::nullopt;
     PresetLines file;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quavelin {
@@ -669,6 +670,36 @@ TEST_F(ProfileFileOnDisk, ASaveOnAFullDiskLeavesTheOldFile)
     EXPECT_TRUE(file.errorString().endsWith(QStringLiteral("No space left on device")))
         << qPrintable(file.errorString());
     EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(ProfileFileOnDisk, OnlyARegularFileWithinTheLimitIsReadAndNoneOtherIsReplaced)
+{
+    // A FIFO would block the start for ever; /dev/zero would read until memory runs out.
+    const QString fifo = pathOf(QStringLiteral("cdplayer.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = pathOf(QStringLiteral("large.ini"));
+    ASSERT_TRUE(writeAll(large, "[A]\r\nk=" + QByteArray(100, 'v') + "\r\n"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        qint64 limit;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, kDiscInfoFileLimit, "not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), kDiscInfoFileLimit, "not a regular file"},
+        {"over the limit", large, 64, "larger than 64 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFile file = ProfileFile::open(c.path, c.limit);
+        EXPECT_EQ(file.errorString(), QStringLiteral("Cannot read %1: %2").arg(c.path, c.reason));
+        EXPECT_TRUE(file.sectionNames().isEmpty());
+        file.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_FALSE(file.save());
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO is still there";
 }
 
 TEST_F(ProfileFileOnDisk, UnreadableFileIsNeverOverwritten)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace quavelin::test {
 namespace {
@@ -630,6 +631,21 @@ TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing)
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open file \"" + missing + "\""));
     EXPECT_TRUE(dialogs.errors[1].startsWith("Cannot open file \"" + folder + "\""));
+}
+
+TEST_F(Presets, AFifoOrADeviceIsRefusedWithoutReading)
+{
+    start();
+    setPreset(0, "7", "8");
+    const QString fifo = pathOf(QStringLiteral("fifo.qvp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    dialogs.fileAnswers = {fifo, QStringLiteral("/dev/zero")};
+    form->LoadPreset1Click();
+    form->AppendPreset2Click();
+    EXPECT_EQ(preset(0), QStringList({"7", "8"}));
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot open file \"" + fifo + "\". not a regular file",
+                           "Cannot open file \"/dev/zero\". not a regular file"}));
 }
 
 TEST_F(Presets, TheMenuEntriesRunTheFileCommands)

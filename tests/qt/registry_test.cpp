@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quavelin {
 namespace {
@@ -222,6 +223,26 @@ TEST_F(QtRegistryTest, CorruptFileReadsAsEmptyAndIsKeptAside)
         EXPECT_EQ(QtRegistry(path()).read(settingsKey, QStringLiteral("Infobar")),
                   RegistryValue(uint32_t(0)));
     }
+}
+
+TEST_F(QtRegistryTest, ASettingsFileThatIsNoRegularFileOrTooLargeIsNotRead)
+{
+    // A FIFO would block the start for ever; a file larger than settings can be is not read,
+    // and is kept aside as an unreadable one when the first write replaces it.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("TOVEK"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    {
+        QtRegistry registry(path());
+        EXPECT_FALSE(registry.keyExists(productKey));
+    }
+    QFile::remove(path());
+    const QByteArray large =
+        "{ \"SOFTWARE\\\\TOVEK\\\\Quavelin\": {}, \"pad\": \"" + QByteArray(5 << 20, ' ') + "\" }";
+    writeBytes(path(), large);
+    QtRegistry registry(path());
+    EXPECT_FALSE(registry.keyExists(productKey));
+    ASSERT_TRUE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(1)));
+    EXPECT_EQ(readBytes(path() + QStringLiteral(".bad")), large);
 }
 
 TEST_F(QtRegistryTest, ReaderSkipsValuesItCannotUse)

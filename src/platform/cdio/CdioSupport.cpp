@@ -1,5 +1,7 @@
 #include "platform/cdio/CdioSupport.h"
 
+#include "platform/FileRead.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -51,10 +53,10 @@ std::string withAbsoluteFileNames(const std::string &toc, const std::string &fol
 
 CdIo_t *openToc(const std::string &path)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContents file = readRegularFile(QFile::decodeName(path.c_str()), kSmallTextFileLimit);
+    if (!file.ok())
         return nullptr;
-    const std::string text = file.readAll().toStdString();
+    const std::string text = file.bytes.toStdString();
     const size_t slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash);
