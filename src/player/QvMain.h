@@ -156,8 +156,12 @@ public:
     bool Logarithmic2 = false;
     int16_t PeakSpeed1 = 10;
     int16_t PeakSpeed2 = 10;
-    int Left = 247; // the window's left edge on the screen
-    int Top = 283; // the window's top edge on the screen
+    static constexpr int kDefaultLeft = 247, kDefaultTop = 283; // the window's default place
+    int Left = kDefaultLeft; // the window's left edge on the screen
+    int Top = kDefaultTop; // the window's top edge on the screen
+    // A stored place where no part of the window would be on any screen (a monitor that is
+    // gone, a far-off number) gives way to the default place.
+    void KeepWindowOnAScreen();
     std::function<void()> PositionChanged; // for the view: move the window to Left, Top
 
     // --- Drives and disc detection (drives.cpp) ---

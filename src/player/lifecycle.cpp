@@ -226,7 +226,7 @@ void TQvMainForm::FormCreate()
     SeekingResolution = 200;
     SelectSkin(m_platform.desktop->currentFolder());
     TrackFormat = 2;
-    Left = 247;
+    Left = kDefaultLeft;
 
     // 7-13.
     FirstActivation = true;
@@ -239,6 +239,7 @@ void TQvMainForm::FormCreate()
         ScrollTimer->SetEnabled(false);
     }
     CheckSettingRanges();
+    KeepWindowOnAScreen();
     DisplayTimer->SetInterval(DisplayResolution);
     SeekTimer->SetInterval(SeekingResolution);
     ScrollTimer->SetInterval(InfobarResolution);

@@ -65,4 +65,33 @@ wait_code
 grep -q "Cannot save the settings to \"$WORK/blocker/config/TOVEK/Quavelin.json\"" "$WORK/app.log" \
     || fail "failed settings: no message with the path: $(cat "$WORK/app.log")"
 
+# A stored place off every screen: the window comes back to the default place.
+python3 - "$settings" <<'PY'
+import json, sys
+path = sys.argv[1]
+doc = json.load(open(path))
+values = doc["SOFTWARE\\TOVEK\\Quavelin\\Settings"]
+values["xPos"]["value"] = 30000
+values["yPos"]["value"] = 30000
+json.dump(doc, open(path, "w"))
+PY
+start_app
+window=$(player_window)
+read -r x y _ _ <<<"$(geometry "$window")"
+[ "$x" = 247 ] && [ "$y" = 283 ] || fail "off-screen place: the window is at $x,$y"
+kill -TERM "$APP_PID"
+wait_code
+
+# A settings file that is a FIFO is not read: the start does not hang, and the exit writes a
+# real settings file in its place.
+rm -f "$settings"
+mkfifo "$settings"
+start_app
+dismiss_greeting
+window=$(player_window)
+kill -TERM "$APP_PID"
+wait_code
+[ "$code" = 0 ] || fail "FIFO settings: exit code $code"
+[ -f "$settings" ] || fail "FIFO settings: no settings file written"
+
 echo "bad_days: ok"

@@ -215,6 +215,14 @@ QRect QtDesktop::screenRect()
     return screen ? screen->geometry() : QRect();
 }
 
+QList<QRect> QtDesktop::screenRects()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens())
+        rects.append(screen->geometry());
+    return rects;
+}
+
 void QtDesktop::minimize()
 {
     if (m_window)
