@@ -119,7 +119,7 @@ using PresetLines = QList<QByteArray>;
 std::optional<PresetLines> readPresetFile(Dialogs &dialogs, QString &lastFile, const QString &title)
 {
     const std::optional<QString> path =
-        dialogs.openFile(FileDialogOptions {title, kPresetFilter, {}, {}, lastFile});
+        dialogs.openFile(FileDialogOptions {title, kPresetFilter, {}, {}, lastFile, true});
     if (!path)
         return std::nullopt;
     lastFile = *path;

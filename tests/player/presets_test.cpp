@@ -514,12 +514,13 @@ TEST_F(Presets, DialogsHaveTheirTitlesAndFilterAndOpenWhereTheyLastChose)
     struct Expected
     {
         QString title, defaultExt, fileName;
+        bool refuseReadOnly;
     };
     const Expected expected[] = {
-        {"Open preset", "", ""},
-        {"Append presets", "", first},
-        {"Save preset", "qvp", ""},
-        {"Save preset", "qvp", saved},
+        {"Open preset", "", "", true},
+        {"Append presets", "", first, true},
+        {"Save preset", "qvp", "", false},
+        {"Save preset", "qvp", saved, false},
     };
     ASSERT_EQ(dialogs.fileDialogs.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -528,6 +529,7 @@ TEST_F(Presets, DialogsHaveTheirTitlesAndFilterAndOpenWhereTheyLastChose)
         EXPECT_EQ(dialogs.fileDialogs[i].filter, filter);
         EXPECT_EQ(dialogs.fileDialogs[i].defaultExt, expected[i].defaultExt);
         EXPECT_EQ(dialogs.fileDialogs[i].fileName, expected[i].fileName);
+        EXPECT_EQ(dialogs.fileDialogs[i].refuseReadOnly, expected[i].refuseReadOnly);
     }
 }
 
