@@ -22,9 +22,10 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
+// Reads a regular file: whole and within `limit` (Part::Whole), or its first `limit` bytes.
+enum class Part { Whole, Start };
 
-FileContents readRegularFile(const QString &path, qint64 maxBytes)
+FileContents readRegular(const QString &path, qint64 limit, Part part)
 {
     using Status = FileContents::Status;
     if (path.isEmpty())
@@ -51,32 +52,43 @@ FileContents readRegularFile(const QString &path, qint64 maxBytes)
         return refused(Status::Failed, systemError(errno));
     if (!S_ISREG(info.st_mode))
         return refused(Status::NotAFile, QStringLiteral("not a regular file"));
-    if (info.st_size > maxBytes)
-        return refused(Status::TooLarge, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(limit);
+    if (part == Part::Whole && info.st_size > limit)
+        return refused(Status::TooLarge, tooLarge);
 
-    // A file that grows while it is read is cut at the limit and refused.
+    // One byte past the limit shows a whole file that grew while it was read: it is refused.
+    const qsizetype capacity = qsizetype(part == Part::Whole ? limit + 1 : limit);
     QByteArray bytes;
-    bytes.resize(qsizetype(info.st_size) + 1);
+    bytes.resize(std::min<qsizetype>(qsizetype(info.st_size) + 1, capacity));
     qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (filled > maxBytes)
-                return refused(Status::TooLarge,
-                               QStringLiteral("larger than %1 bytes").arg(maxBytes));
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, qsizetype(maxBytes) + 1));
-        }
+    while (filled < capacity) {
+        if (filled == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, capacity));
         const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             return refused(Status::Failed, systemError(errno));
-        }
         if (n == 0)
             break;
         filled += n;
     }
+    if (part == Part::Whole && filled > limit)
+        return refused(Status::TooLarge, tooLarge);
     bytes.truncate(filled);
     return FileContents {Status::Read, std::move(bytes), {}};
+}
+
+} // namespace
+
+FileContents readRegularFile(const QString &path, qint64 maxBytes)
+{
+    return readRegular(path, maxBytes, Part::Whole);
+}
+
+FileContents readRegularFileStart(const QString &path, qint64 bytes)
+{
+    return readRegular(path, bytes, Part::Start);
 }
 
 } // namespace quavelin

@@ -28,6 +28,9 @@ struct FileContents
 };
 
 [[nodiscard]] FileContents readRegularFile(const QString &path, qint64 maxBytes);
+// The first `bytes` bytes of a regular file of any size (fewer when it is shorter), for a look
+// at its header.
+[[nodiscard]] FileContents readRegularFileStart(const QString &path, qint64 bytes);
 
 // The limits of the files the program reads.
 inline constexpr qint64 kSettingsFileLimit = 4 << 20;

@@ -244,6 +244,23 @@ TEST_F(BmpFiles, OnlyARegularFileIsRead)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(images.loadBmp(fifo));
     EXPECT_FALSE(images.loadBmp(QStringLiteral("/dev/zero")));
+    EXPECT_FALSE(images.bmpSize(fifo));
+    EXPECT_FALSE(images.bmpSize(QStringLiteral("/dev/zero")));
+}
+
+TEST_F(BmpFiles, TheSizeComesFromTheHeaderAlone)
+{
+    EXPECT_EQ(images.bmpSize(suite(QStringLiteral("g/rgb24.bmp"))), QSize(127, 64));
+    EXPECT_EQ(images.bmpSize(suite(QStringLiteral("g/pal8os2.bmp"))), QSize(127, 64));
+    // A header that claims a huge picture and holds none of it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bmpFile(20000, -9000, 24, 0, {}, {}));
+    file.close();
+    EXPECT_EQ(images.bmpSize(path), QSize(20000, 9000));
+    EXPECT_FALSE(images.loadBmp(path));
 }
 
 // The skins in data/Skins are the drawn skins written out by tools/skingen: each file must be
