@@ -730,6 +730,9 @@ void ProfileFile::convertToUtf8()
     m_bytes = bytes.first(m_textBegin)
         + decodeWindows1252(QByteArrayView(bytes).sliced(m_textBegin)).toUtf8();
     parse();
+    // A file of plain ASCII reads as Windows-1252; once turned, it takes UTF-8 from now on.
+    m_encoding = Encoding::Utf8;
+    m_invalidUtf8Parts = m_nonAsciiParts = 0;
     m_modified = true;
 }
 

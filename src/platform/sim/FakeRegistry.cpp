@@ -87,8 +87,9 @@ bool FakeRegistry::writeValues(const QString &key, const RegistryValues &values)
     createKey(key);
     Key *entry = findKey(key);
     for (const auto &[name, value] : values) {
+        const QString &wanted = name;
         auto stored = std::find_if(entry->values.begin(), entry->values.end(),
-                                   [&](const Value &v) { return sameName(v.name, name); });
+                                   [&](const Value &v) { return sameName(v.name, wanted); });
         if (stored != entry->values.end())
             stored->value = value;
         else
