@@ -90,15 +90,18 @@ bool hasNonAscii(QByteArrayView bytes)
 constexpr QByteArrayView utf16LeBom("\xFF\xFE", 2);
 constexpr QByteArrayView utf16BeBom("\xFE\xFF", 2);
 
-// The text of a UTF-16 file after its byte-order mark, when it is well-formed UTF-16 (whole
-// code units, every surrogate in a pair); nothing otherwise.
-std::optional<QString> decodeUtf16(QByteArrayView units, bool bigEndian)
+// The text of a UTF-16 file after its byte-order mark. What is not well-formed (a lone
+// surrogate, a last half code unit) becomes U+FFFD: a file that starts with the mark is
+// UTF-16, so that what is written into it stays so.
+QString decodeUtf16(QByteArrayView units, bool bigEndian)
 {
-    if (units.size() % 2 != 0)
-        return std::nullopt;
-    QString text(units.size() / 2, Qt::Uninitialized);
+    QString text((units.size() + 1) / 2, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (2 * i + 1 >= units.size()) {
+            out[i] = QChar::ReplacementCharacter;
+            break;
+        }
         const auto low = uchar(units[2 * i + (bigEndian ? 1 : 0)]);
         const auto high = uchar(units[2 * i + (bigEndian ? 0 : 1)]);
         out[i] = char16_t(high << 8 | low);
@@ -107,7 +110,7 @@ std::optional<QString> decodeUtf16(QByteArrayView units, bool bigEndian)
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         else if (text[i].isSurrogate())
-            return std::nullopt;
+            out[i] = QChar::ReplacementCharacter;
     }
     return text;
 }
@@ -289,15 +292,14 @@ ProfileFile ProfileFile::fromBytes(const QByteArray &bytes, const QString &path)
 void ProfileFile::setBytes(QByteArray bytes)
 {
     m_utf16.reset();
+    m_unchangedUtf16.clear();
     for (const bool bigEndian : {false, true}) {
         if (!bytes.startsWith(bigEndian ? utf16BeBom : utf16LeBom))
             continue;
-        if (const std::optional<QString> text =
-                decodeUtf16(QByteArrayView(bytes).sliced(utf16LeBom.size()), bigEndian)) {
-            m_utf16 = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
-            m_bytes = text->toUtf8();
-            return;
-        }
+        m_utf16 = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
+        m_bytes = decodeUtf16(QByteArrayView(bytes).sliced(utf16LeBom.size()), bigEndian).toUtf8();
+        m_unchangedUtf16 = std::move(bytes);
+        return;
     }
     m_bytes = std::move(bytes);
 }
@@ -740,6 +742,8 @@ QByteArray ProfileFile::toBytes() const
 {
     if (!m_utf16)
         return textBytes();
+    if (!m_modified && !m_unchangedUtf16.isEmpty())
+        return m_unchangedUtf16;
     return encodeUtf16(decodeUtf8(textBytes()), m_utf16 == Encoding::Utf16Be);
 }
 
@@ -801,6 +805,7 @@ bool ProfileFile::save()
         return false;
     }
     m_modified = false;
+    m_unchangedUtf16.clear(); // the file now holds what toBytes() makes
     m_error.clear();
     return true;
 }

@@ -34,7 +34,7 @@ namespace quavelin {
 //   mark, else Windows-1252 (a plain ASCII file included, as Windows programs read it). A UTF-8
 //   byte-order mark at the start is skipped (and kept). A file that starts with a UTF-16
 //   byte-order mark (little or big endian), as Windows' Unicode profile functions write it, is
-//   UTF-16 when it is well-formed UTF-16, and is written back in it.
+//   UTF-16 (what is not well-formed reads as U+FFFD), and is written back in it.
 // - Names a caller passes in lose their blanks too, and match as names in the file do.
 // - A missing file reads as empty.
 //
@@ -179,6 +179,7 @@ private:
     qsizetype m_nonAsciiParts = 0; // the same parts that hold bytes above 0x7F
     // A UTF-16 file (m_bytes holds its text as UTF-8): which byte order to write it back in.
     std::optional<Encoding> m_utf16;
+    QByteArray m_unchangedUtf16; // its bytes as read, which an untouched file keeps
     std::vector<Block> m_blocks;
     // Case-folded section name -> index in m_blocks of its first live occurrence.
     QHash<QString, qsizetype> m_sections;

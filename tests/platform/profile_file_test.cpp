@@ -525,13 +525,19 @@ TEST(ProfileFileEncoding, Utf16FilesAreReadAndWrittenBackInTheirOwnByteOrder)
         EXPECT_EQ(file.toBytes(), utf16(before + utf8("title=Ωmega\r\n"), bigEndian));
         expectAgreesWithRereading(file, "utf-16");
     }
-    // Not well-formed UTF-16 (half a code unit, a lone surrogate): bytes as any other file.
-    for (const QByteArray &broken :
-         {QByteArray("\xFF\xFE[\0A\0]", 7), QByteArray("\xFF\xFE\x00\xD8[\0A\0]\0", 10)}) {
-        const ProfileFile file = ProfileFile::fromBytes(broken);
-        EXPECT_EQ(file.encoding(), Encoding::Windows1252);
-        EXPECT_EQ(file.toBytes(), broken);
-    }
+    // Not well-formed UTF-16 (a lone surrogate, half a code unit): still UTF-16, the broken
+    // units read as U+FFFD, and the untouched file keeps its bytes.
+    const QByteArray broken("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x00\xD8\r\0\n\0x", 23);
+    ProfileFile file = ProfileFile::fromBytes(broken);
+    EXPECT_EQ(file.encoding(), Encoding::Utf16Le);
+    EXPECT_EQ(file.readString(QStringLiteral("A"), QStringLiteral("k")), QString(QChar(0xFFFD)));
+    EXPECT_EQ(file.toBytes(), broken);
+    file.writeString(QStringLiteral("A"), QStringLiteral("j"), QStringLiteral("1"));
+    EXPECT_EQ(file.toBytes(),
+              utf16(QStringLiteral("[A]\r\nk=") + QChar(0xFFFD) + QStringLiteral("\r\n")
+                        + QChar(0xFFFD) + QStringLiteral("\r\nj=1\r\n"),
+                    false));
+    expectAgreesWithRereading(file, "broken utf-16");
 }
 
 TEST(ProfileFileEncoding, AUtf16FileOnDiskFindsItsDiscs)
@@ -544,6 +550,7 @@ TEST(ProfileFileEncoding, AUtf16FileOnDiskFindsItsDiscs)
     file.writeString(QStringLiteral("075BCD15"), QStringLiteral("artist"), utf8("Zoë"));
     ASSERT_TRUE(file.save()) << qPrintable(file.errorString());
     EXPECT_EQ(readAll(path), utf16(utf8("[075BCD15]\r\nartist=Zoë\r\n"), false));
+    EXPECT_EQ(file.toBytes(), readAll(path)) << "after a save the bytes are the saved ones";
 }
 
 QString dataFile(const char *name)

@@ -69,6 +69,10 @@ bool pixelDataFits(QByteArrayView bytes)
     const std::optional<BmpHeader> header = bmpHeader(bytes);
     if (!header || header->offset >= bytes.size())
         return false;
+    // Larger pictures are refused anyway; the bounds keep the sums below in range.
+    if (header->width > QtImages::kMaxSide || header->height > QtImages::kMaxSide
+        || header->bitsPerPixel > 64)
+        return false;
     constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
     if (header->compression != kRgb && header->compression != kBitFields
         && header->compression != kAlphaBitFields)
