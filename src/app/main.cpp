@@ -21,6 +21,8 @@
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/PlaylistWindow.h"
+#include "views/ProgramIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,11 +75,12 @@ int main(int argc, char **argv)
     // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
     // becomes a square of screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quavelin 2.12"));
+    QApplication::setWindowIcon(programIcon());
 
     QtMainThread mainThread;
     QtTimers timers;
@@ -118,7 +121,7 @@ int main(int argc, char **argv)
 
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
@@ -137,6 +140,7 @@ int main(int argc, char **argv)
         QCoreApplication::exit(0);
     });
     const int result = app.exec();
+    playlistWindow.hide();
     keepPlayingWithoutWindows(app, cd);
     return exitCode(result, mainForm);
 }

@@ -35,9 +35,12 @@ QString writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                         MissingFolders folders)
 {
     const QString folder = QFileInfo(path).absolutePath();
+    if (folders == MissingFolders::Fail && !QFileInfo(folder).isDir())
+        return fail(error, QStringLiteral("The folder %1 does not exist").arg(folder));
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("Cannot create the folder %1").arg(folder));
     QSaveFile file(path);
