@@ -31,11 +31,27 @@ const QString kNoColor = QStringLiteral("000000"); // what a missing colour key 
 constexpr int kMaxSkinPictureSide = 4096;
 
 // klad2's empty track-key panel, kept in PodAuto at each load.
-constexpr QRect kTrackKeyPanel {230, 0, 83, 68};
+constexpr QRect kTrackKeyPanel {230, 0, 83, 70};
+
+// The path of the file `name` in the folder `dir`, its name matched without regard to letter
+// case: skins are often made on file systems that ignore it. The exact case comes first. Empty
+// when the folder has no such file.
+[[nodiscard]] QString skinFile(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty())
+        return {};
+    const QString exact = dir + QLatin1Char('/') + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    // Name filters compare without case unless told otherwise.
+    const QDir folder(dir);
+    const QStringList found = folder.entryList({name}, QDir::Files | QDir::Hidden, QDir::Name);
+    return found.isEmpty() ? QString() : folder.filePath(found.first());
+}
 
 [[nodiscard]] bool isSkinFolder(const QString &dir)
 {
-    return !dir.isEmpty() && QFileInfo(dir + QLatin1Char('/') + kSkinIni).isFile();
+    return !skinFile(dir, kSkinIni).isEmpty();
 }
 
 // A colour of skin.ini: six hexadecimal digits, red, green and blue. Any other text is no
@@ -91,8 +107,8 @@ void TQvMainForm::LoadSkin()
         klad2.copyRect(kTrackKeyPanel.x(), kTrackKeyPanel.y(), PodAuto, PodAuto.rect());
         QStringList tooLarge;
         for (const SkinFile &file : kSkinFiles) {
-            const QString path = dir + QLatin1Char('/') + QLatin1String(file.fileName);
-            if (!QFileInfo(path).isFile())
+            const QString path = skinFile(dir, QLatin1String(file.fileName));
+            if (path.isEmpty())
                 continue;
             if (const std::optional<QSize> size = m_platform.images->bmpSize(path); size
                 && (size->width() > kMaxSkinPictureSide || size->height() > kMaxSkinPictureSide)) {
@@ -113,8 +129,7 @@ void TQvMainForm::LoadSkin()
                     .arg(QDir(dir).dirName())
                     .arg(kMaxSkinPictureSide)
                     .arg(tooLarge.join(QStringLiteral(", "))));
-        const ProfileFile ini =
-            ProfileFile::open(dir + QLatin1Char('/') + kSkinIni, kSmallTextFileLimit);
+        const ProfileFile ini = ProfileFile::open(skinFile(dir, kSkinIni), kSmallTextFileLimit);
         if (const auto color = skinColor(ini.readString(kColors, kInfobarFont, kNoColor)))
             InfoFontColor = *color;
         if (const auto color = skinColor(ini.readString(kColors, kMinus, kNoColor)))

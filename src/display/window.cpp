@@ -6,6 +6,7 @@
 #include "player/QvMain.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quavelin {
 
@@ -96,13 +97,21 @@ void TQvMainForm::SetTitlePressed(bool flag)
 
 void TQvMainForm::TitImgMouseDown(MouseButton button, int x, int y)
 {
+    // The press of a double click comes after the switch of the layout has moved the strip
+    // from under it: it is no grab.
+    const bool doubleClick = std::exchange(TitleDoubleClicked, false);
     if (button != MouseButton::Left)
         return;
-    if (inDrag(x)) {
+    if (inDrag(x) && !doubleClick) {
         SetTitlePressed(true);
         MouseHeld = true;
         DragGrabX = int16_t(x);
         DragGrabY = int16_t(y);
+    }
+    // Hidden, the bar has no buttons.
+    if (DisplayTop != kTitleShown) {
+        DrawTitleBar();
+        return;
     }
     if (inMenu(x))
         MenuButtonDown = true;
@@ -186,6 +195,7 @@ void TQvMainForm::TitImgMouseUp(MouseButton button, int x, int)
 
 void TQvMainForm::TitImgDblClick()
 {
+    TitleDoubleClicked = true;
     ToggleMiniPlayer();
 }
 

@@ -69,7 +69,7 @@ public:
     void RefreshPlayState();
     void SetLoopPlay(bool flag);
     void FillTrackTable();
-    // Values of the track table: the design's start(k), length(k), DiscLength and DiscEnd.
+    // Values of the track table: start(k), length(k), DiscLength and DiscEnd.
     [[nodiscard]] int TrackStart(int track) const;
     [[nodiscard]] int TrackLength(int track) const;
     [[nodiscard]] int TrackCount() const { return sg1.RowCount() - 1; }
@@ -228,6 +228,12 @@ public:
     // the last; AMSTimer runs only during such a gap and disables itself.
     void AMS2Click();
     void AMStimerTimer();
+    // Starts a full gap before the prepared entry; DisarmGap ends one without playing.
+    void ArmGap();
+    void DisarmGap();
+    // Set while the play that a gap superseded may still notify: the device stands at the end
+    // of the entry before, which says nothing about the prepared one. Any play clears it.
+    bool GapSupersededPlay = false;
 
     // --- Loop (loop.cpp) ---
     // The A-B loop of a preset row: LoopTimer is enabled exactly while LoopActive is set and
@@ -423,6 +429,7 @@ public:
     bool TitlePressed = false; // the title bar shows its held row, during a drag
     bool MenuButtonDown = false, MinimizeButtonDown = false, CloseButtonDown = false;
     int16_t DragGrabX = 0, DragGrabY = 0; // where in the strip the drag took hold
+    bool TitleDoubleClicked = false; // the next press of the strip is a double click's
     int ClientWidth = 314; // 140 in the mini player; the height is 91 in both
     // For the view: open the main menu with its top-left corner at this screen point.
     std::function<void(QPoint)> PopupMainMenu;
@@ -438,7 +445,7 @@ public:
     // Fills HitAreas from the window's table, in the full layout with no track key shown; the
     // constructor runs it.
     void BuildHitAreas();
-    // The area of that design name ("play1", "pk7", "TitImg"); null for an unknown name.
+    // The area of that name ("play1", "pk7", "TitImg"); null for an unknown name.
     [[nodiscard]] HitArea *Area(QAnyStringView name);
     // A button's rectangle of the window from a skin picture, which holds it 87 - DisplayLeft
     // pixels further right.
@@ -446,7 +453,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -554,6 +561,9 @@ public:
 private:
     void BuildMainMenu();
     void CreateTimers();
+    // Ends the four threaded timers' workers, running a tick already handed over, then lets
+    // the timers go.
+    void EndThreadedTimers();
     void BindDeviceEvents();
     // The last exit steps: the device, the wave input and the timers let go.
     void ReleaseAtClose();

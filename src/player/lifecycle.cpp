@@ -32,16 +32,34 @@ TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 TQvMainForm::~TQvMainForm()
 {
     // Timers first: their ticks call into this form. A form closed by FormClose has none left.
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
-    LoopTimer.reset();
+    EndThreadedTimers();
     if (m_platform.cd) {
         m_platform.cd->OnNotify = nullptr;
         m_platform.cd->OnDeviceChange = nullptr;
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+}
+
+void TQvMainForm::EndThreadedTimers()
+{
+    // A tick that a worker handed over just before it was told to end still runs, and its
+    // handler may reach its own timer or another one through these pointers: every worker has
+    // ended before any timer goes.
+    std::unique_ptr<TQvThreadedTimer> *const timers[] = {&DisplayTimer, &SeekTimer, &AMSTimer,
+                                                         &LoopTimer};
+    for (auto *timer : timers) {
+        if (!*timer)
+            continue;
+        (*timer)->SetEnabled(false);
+        TTimerThread &worker = *(*timer)->TimerThread;
+        worker.Terminate();
+        worker.SignalWakeEvent();
+        worker.Resume();
+        worker.WaitFor();
+    }
+    for (auto *timer : timers)
+        timer->reset();
 }
 
 void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)
@@ -176,6 +194,7 @@ int TQvMainForm::DiscEnd() const
 
 void TQvMainForm::PlayRange()
 {
+    GapSupersededPlay = false;
     m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
     RefreshPlayState();
 }
@@ -323,9 +342,7 @@ void TQvMainForm::ReleaseAtClose()
     }
     TrayIconEnabled = false;
 
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
+    EndThreadedTimers();
     ScrollTimer.reset();
     VolumeTimer.reset();
     FreeLanguageMenuItems();

@@ -268,7 +268,7 @@ using SpinEdit = Slider;
 // A menu item with its check mark, its enabling and its submenu.
 struct MenuItem : Control
 {
-    QString Name; // the design name, such as "Repeat1"
+    QString Name; // the entry's name, such as "Repeat1"
     QString ShortCut; // a label only
     bool Checked = false;
     bool Separator = false;

@@ -216,8 +216,12 @@ protected:
 
 TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
 {
-    // The real handlers, not the log, on the title strip.
+    // The real handlers, not the log, on the title strip, and the bar shown by the cursor
+    // over it.
     form->BuildHitAreas();
+    desktop.cursor = window->mapToGlobal(QPoint(87 + 5, 5));
+    static_cast<sim::ManualTimer &>(*form->Timer1).fire();
+    ASSERT_EQ(form->DisplayTop, 15);
     click({87 + 5, 5});
     QMenu *menu = openMenu();
     ASSERT_NE(menu, nullptr);
