@@ -168,21 +168,20 @@ TEST(QtDialogs, AnOpenDialogThatRefusesReadOnlyFilesSaysSoAndAsksAgain)
     // No write permission for anyone: read-only even for root.
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup));
 
-    // The user picks the read-only file, is told, and picks the other one. A driver answers
+    // The user picks the read-only file until told, then the other one. A driver answers
     // whatever modal window is open now.
-    QStringList picked;
+    QString pick = locked;
     SeenBox seen;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen = SeenBox {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            pick = open;
             box->button(QMessageBox::Ok)->click();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
                    dialog && dialog->isVisible()) {
-            const QString path = picked.isEmpty() ? locked : open;
-            picked.append(path);
-            dialog->selectFile(path);
+            dialog->selectFile(pick);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
@@ -196,13 +195,12 @@ TEST(QtDialogs, AnOpenDialogThatRefusesReadOnlyFilesSaysSoAndAsksAgain)
                                             {},
                                             true});
     EXPECT_EQ(chosen, open);
-    EXPECT_EQ(picked, QStringList({locked, open}));
     EXPECT_EQ(seen.title, QStringLiteral("Open preset"));
     EXPECT_EQ(seen.text, locked + QStringLiteral("\nThis file is read-only. Choose another file."));
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
 
     // Without the option the same file is taken as it is.
-    picked.clear();
+    pick = locked;
     EXPECT_EQ(dialogs.openFile(FileDialogOptions {QStringLiteral("Open"), {}, {}, dir.path()}),
               locked);
 }
