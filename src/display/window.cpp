@@ -2,6 +2,7 @@
 // column, dragged with snapping to the screen's edges, its menu, minimize and close buttons; and
 // the switch between the full window and the mini player.
 
+#include "components/TrayIcon.h"
 #include "platform/Desktop.h"
 #include "player/QvMain.h"
 
@@ -182,7 +183,7 @@ void TQvMainForm::TitImgMouseUp(MouseButton button, int x, int)
                 PopupMainMenu(QPoint(Left + DisplayLeft + 2, Top + 16));
         } else if (inMinimize(x) && MinimizeButtonDown) {
             m_platform.desktop->minimize();
-            TrayIconEnabled = true;
+            TrayIcon1->SetEnabled(true);
         } else if (inClose(x) && CloseButtonDown) {
             Exit1Click();
         }

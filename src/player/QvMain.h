@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
@@ -24,6 +25,7 @@ class TQvAboutForm;
 class TQvListForm;
 class TQvOptionsForm;
 class TQvThreadedTimer;
+class TTrayIcon;
 
 // The program order: 1-based track numbers in play order, repeats allowed.
 using TTrackList = std::vector<uint8_t>;
@@ -511,7 +513,9 @@ public:
     bool InfoScrollBack = false; // a long text is moving back to the right
 
     // --- Menus (menu.cpp) ---
-    MenuItem QvMainMenu;
+    // "&About...": the about window, modally; the main window's top edge stays where it was.
+    void About2Click();
+    TQvPopupMenu QvMainMenu; // light grey, bold black captions, the selection lowered
     MenuItem *about2 = nullptr;
     MenuItem *Openskin1 = nullptr;
     MenuItem *SelectSkinDirectory1 = nullptr;
@@ -548,7 +552,9 @@ public:
     TQvOptionsForm *QvOptionsForm = nullptr;
 
     bool FirstActivation = true;
-    bool TrayIconEnabled = true;
+    // The icon in the notification area: the hint "Quavelin 2.12", the main menu on a right
+    // click, About on a double click.
+    std::unique_ptr<TTrayIcon> TrayIcon1;
 
     // Runs a handler the way every entry from the platform runs: an error ends the handler
     // and is shown in the error box; nothing is rolled back.
@@ -560,6 +566,7 @@ public:
 
 private:
     void BuildMainMenu();
+    void CreateTrayIcon();
     void CreateTimers();
     // Ends the four threaded timers' workers, running a tick already handed over, then lets
     // the timers go.

@@ -3,6 +3,7 @@
 #include "player/QvMain.h"
 
 #include "components/QvThdtimer.h"
+#include "components/TrayIcon.h"
 #include "options/QvOpts.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
@@ -23,6 +24,7 @@ const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 {
     BuildMainMenu();
+    CreateTrayIcon();
     BuildHitAreas();
     LoadBuiltinSkin();
     CreateTimers();
@@ -340,7 +342,7 @@ void TQvMainForm::ReleaseAtClose()
         m_platform.waveIn->reset();
         m_platform.waveIn->close();
     }
-    TrayIconEnabled = false;
+    TrayIcon1->SetEnabled(false);
 
     EndThreadedTimers();
     ScrollTimer.reset();

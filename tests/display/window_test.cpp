@@ -236,12 +236,12 @@ TEST_F(Window, TheTitleButtonsActWhenPressedAndReleasedOverTheirOwnZone)
         menus.clear();
         closeRequests = 0;
         desktop.minimizeCount = 0;
-        form->TrayIconEnabled = false;
+        form->TrayIcon1->SetEnabled(false);
         form->HitRouter.press(c.button, strip(c.pressX));
         form->HitRouter.release(c.button, strip(c.releaseX));
         EXPECT_EQ(int(menus.size()), c.menus);
         EXPECT_EQ(desktop.minimizeCount, c.minimizes);
-        EXPECT_EQ(form->TrayIconEnabled, c.minimizes == 1);
+        EXPECT_EQ(form->TrayIcon1->Enabled(), c.minimizes == 1);
         EXPECT_EQ(closeRequests, c.closes);
         EXPECT_FALSE(form->MenuButtonDown || form->MinimizeButtonDown || form->CloseButtonDown);
         EXPECT_EQ(QPoint(form->Left, form->Top), QPoint(200, 100));
