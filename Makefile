@@ -1,5 +1,5 @@
 # The two commands: `make run` starts the player, `make test` runs every test.
-.PHONY: run test build deps test-deps bench clean
+.PHONY: run test build deps test-deps bench fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -27,6 +27,11 @@ test: test-deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan
+	JOBS=$(JOBS) scripts/run-fuzzers 10
+
+# Every file reader under libFuzzer for a minute each (clang).
+fuzz: test-deps
+	JOBS=$(JOBS) scripts/run-fuzzers 60
 
 bench: build
 	cmake --build --preset release -j $(JOBS) --target benchmarks

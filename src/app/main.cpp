@@ -1,6 +1,7 @@
 // The program: builds the real machine behind the interfaces, creates the four windows in
 // order, and runs the event loop.
 
+#include "app/Signals.h"
 #include "components/QvAbout.h"
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <cstdio>
 
 using namespace quavelin;
 
@@ -56,6 +58,15 @@ void keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd)
     };
     app.exec();
     cd.OnPlayEnded = nullptr;
+}
+
+// Settings that could not be written fail the exit, after the user has been told.
+int exitCode(int loopResult, const TQvMainForm &form)
+{
+    if (form.SettingsError.isEmpty())
+        return loopResult;
+    std::fprintf(stderr, "quavelin: %s\n", qUtf8Printable(form.SettingsError));
+    return 1;
 }
 
 } // namespace
@@ -128,8 +139,13 @@ int main(int argc, char **argv)
     mainWindow.show();
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
+    // A logout or a service stop ends the program as a close would, without the question.
+    const TerminationSignals termination([&mainForm] {
+        mainForm.Guarded([&mainForm] { mainForm.CloseWithoutQuestion(); });
+        QCoreApplication::exit(0);
+    });
     const int result = app.exec();
     playlistWindow.hide();
     keepPlayingWithoutWindows(app, cd);
-    return result;
+    return exitCode(result, mainForm);
 }

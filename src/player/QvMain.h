@@ -57,6 +57,10 @@ public:
     void appActivate();
     // Runs the exit steps. False when the user cancelled at the question: the window stays.
     [[nodiscard]] bool FormClose();
+    // The exit steps without the question, for an end the user did not ask for here (the
+    // session ends, SIGTERM): the settings are written, the play stops.
+    void CloseWithoutQuestion();
+    bool Closed = false; // the exit steps have run
     void Exit1Click();
     // Asks the view to close the window (which then runs FormClose).
     std::function<void()> RequestClose;
@@ -132,6 +136,10 @@ public:
     void Savesettings1Click();
     void SaveSkinDirectory();
     void SaveLanguageFile();
+    // Writes every setting of a close in one replace of the store. False when that failed:
+    // SettingsError then says where and why.
+    bool SaveSettingsAtClose();
+    QString SettingsError;
 
     int16_t DisplayResolution = 222; // ms, DisplayTimer's interval
     int16_t SeekingResolution = 200; // ms, SeekTimer's interval
@@ -151,8 +159,12 @@ public:
     bool Logarithmic2 = false;
     int16_t PeakSpeed1 = 10;
     int16_t PeakSpeed2 = 10;
-    int Left = 247; // the window's left edge on the screen
-    int Top = 283; // the window's top edge on the screen
+    static constexpr int kDefaultLeft = 247, kDefaultTop = 283; // the window's default place
+    int Left = kDefaultLeft; // the window's left edge on the screen
+    int Top = kDefaultTop; // the window's top edge on the screen
+    // A stored place where no part of the window would be on any screen (a monitor that is
+    // gone, a far-off number) gives way to the default place.
+    void KeepWindowOnAScreen();
     std::function<void()> PositionChanged; // for the view: move the window to Left, Top
 
     // --- Drives and disc detection (drives.cpp) ---
@@ -564,6 +576,8 @@ private:
     // the timers go.
     void EndThreadedTimers();
     void BindDeviceEvents();
+    // The last exit steps: the device, the wave input and the timers let go.
+    void ReleaseAtClose();
 
     // --- Steps of the status poll (polling.cpp) ---
     void ResetToNoDisc();
