@@ -60,6 +60,10 @@ void TQvMainForm::DisplayTimerTimer()
     }
     if (DiscUnread || TrackCount() < 1)
         return;
+    if (PlayOnRead) {
+        PlayOnRead = false;
+        PlayTrack(1);
+    }
     if (PlayState == 1)
         Position = static_cast<int32_t>(m_platform.cd->status(CdDeviceId, CdStatusItem::Position));
 
