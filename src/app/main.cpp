@@ -16,6 +16,8 @@
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/SingleInstance.h"
+#include "player/CommandLine.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
@@ -23,6 +25,7 @@
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 using namespace quavelin;
@@ -39,26 +42,110 @@ void preferX11OnWayland()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// This start's request to the player: its arguments as given (the application object, which
+// takes out its own, does not exist yet) and its folder.
+SingleInstance::Request requestOf(int argc, char **argv)
+{
+    SingleInstance::Request request;
+    for (int k = 1; k < argc; ++k)
+        request.arguments.append(QString::fromLocal8Bit(argv[k]));
+    request.workingDir = QDir::currentPath();
+    return request;
+}
+
 // "Continue to play CD ?" answered Yes: the sound is the program's own, so the process stays
-// without windows until the play ends or the disc leaves.
-void keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd)
+// without windows until the play ends or the disc leaves. A new start in the meantime brings
+// the player back: true, with what that start asked to play in `target`.
+bool keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd, SingleInstance &instance,
+                               QString &target)
 {
     if (!cd.isPlaying())
-        return;
+        return false;
+    bool wanted = false;
     cd.OnNotify = nullptr;
     cd.OnDeviceChange = nullptr;
     cd.OnPlayEnded = [&app, &cd] {
         if (!cd.isPlaying())
             app.quit();
     };
+    const QMetaObject::Connection revive = QObject::connect(
+        &instance, &SingleInstance::requested, &app, [&](const SingleInstance::Request &request) {
+            wanted = true;
+            target = discTargetOf(request.arguments, request.workingDir);
+            app.quit();
+        });
     app.exec();
+    QObject::disconnect(revive);
     cd.OnPlayEnded = nullptr;
+    return wanted;
+}
+
+// The windows come to the front, as they are, and the player plays what the start named.
+void answerStart(TQvMainForm &form, QWidget &window, const QString &target)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!target.isEmpty())
+        form.Guarded([&] { form.PlayTarget(target); });
+}
+
+// The four windows over the platform, until the main window closes; a start that names a
+// drive or an image plays it.
+int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialogs &dialogs,
+              SingleInstance &instance, const QString &target)
+{
+    TQvMainForm mainForm(platform);
+    mainForm.FormCreate();
+    TQvAboutForm aboutForm;
+    TQvListForm listForm(mainForm);
+    listForm.Width = mainForm.PlaylistWidth;
+    listForm.Height = mainForm.PlaylistHeight;
+    TQvOptionsForm optionsForm(mainForm);
+    optionsForm.FormCreate();
+    mainForm.AttachForms(&aboutForm, &listForm, &optionsForm);
+
+    MainWindow mainWindow(mainForm);
+    FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
+    PlaylistWindow playlistWindow(listForm);
+    FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
+                     [&mainForm](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             mainForm.Guarded([&mainForm] { mainForm.appActivate(); });
+                     });
+    QObject::connect(&instance, &SingleInstance::requested, &mainWindow,
+                     [&](const SingleInstance::Request &request) {
+                         answerStart(mainForm, mainWindow,
+                                     discTargetOf(request.arguments, request.workingDir));
+                     });
+    desktop.setWindow(&mainWindow);
+    dialogs.setParent(&mainWindow);
+
+    mainWindow.show();
+    // The poll starts with the first activation; ask for it rather than wait for a click.
+    mainWindow.activateWindow();
+    if (!target.isEmpty())
+        mainForm.Guarded([&] { mainForm.PlayTarget(target); });
+    const int result = app.exec();
+    desktop.setWindow(nullptr);
+    dialogs.setParent(nullptr);
+    return result;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A second start hands its command line to the running player and leaves, before it
+    // connects to the display.
+    SingleInstance instance;
+    const SingleInstance::Request startRequest = requestOf(argc, argv);
+    if (instance.claim(startRequest) == SingleInstance::Role::HandedOver)
+        return 0;
+
     preferX11OnWayland();
     // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
     // becomes a square of screen pixels.
@@ -69,6 +156,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quavelin 2.12"));
     QApplication::setWindowIcon(programIcon());
+    instance.listen();
 
     QtMainThread mainThread;
     QtTimers timers;
@@ -97,32 +185,10 @@ int main(int argc, char **argv)
     platform.fonts = &fonts;
     platform.images = &images;
 
-    TQvMainForm mainForm(platform);
-    mainForm.FormCreate();
-    TQvAboutForm aboutForm;
-    TQvListForm listForm(mainForm);
-    listForm.Width = mainForm.PlaylistWidth;
-    listForm.Height = mainForm.PlaylistHeight;
-    TQvOptionsForm optionsForm(mainForm);
-    optionsForm.FormCreate();
-    mainForm.AttachForms(&aboutForm, &listForm, &optionsForm);
-
-    MainWindow mainWindow(mainForm);
-    FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
-    FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
-                     [&mainForm](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             mainForm.Guarded([&mainForm] { mainForm.appActivate(); });
-                     });
-    desktop.setWindow(&mainWindow);
-    dialogs.setParent(&mainWindow);
-
-    mainWindow.show();
-    // The poll starts with the first activation; ask for it rather than wait for a click.
-    mainWindow.activateWindow();
-    const int result = app.exec();
-    keepPlayingWithoutWindows(app, cd);
+    QString target = discTargetOf(startRequest.arguments, startRequest.workingDir);
+    int result = 0;
+    do {
+        result = runPlayer(app, platform, desktop, dialogs, instance, target);
+    } while (keepPlayingWithoutWindows(app, cd, instance, target));
     return result;
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# One player per desktop: a second start hands its command line to the running player and
+# leaves; a start that names a disc image makes the player play it; a player killed without
+# its exit leaves a lock and a socket that the next start takes over; a player left playing
+# without windows by "Yes" comes back at a new start.
+source "$(dirname "$0")/lib.bash"
+discs=$(dirname "$PROGRAM")/Discs
+[ -f "$discs/Demo.bin" ] || fail "no demo disc next to the program"
+
+# Our processes of the program, by exact executable.
+players() { pgrep -x -f "$PROGRAM( .*)?" | tr '\n' ' '; }
+player_windows() {
+    local id count=0
+    for id in $(xdotool search --onlyvisible --class quavelin 2>/dev/null); do
+        [ "$(geometry "$id" | awk '{print $3 "x" $4}')" = "314x91" ] && count=$((count + 1))
+    done
+    echo $count
+}
+# A second start from `folder` with the arguments; it must end by itself, successfully.
+second_start() {
+    local folder=$1; shift
+    (cd "$folder" && timeout 10 "$PROGRAM" "$@") >"$WORK/second.log" 2>&1 \
+        || fail "the second start failed: $(cat "$WORK/second.log")"
+}
+
+start_x
+start_pulse
+start_app
+dismiss_greeting
+window=$(player_window)
+first=$APP_PID
+
+second_start "$WORK"
+sleep 1
+[ "$(players)" = "$first " ] || fail "processes after a second start: $(players)"
+[ "$(player_windows)" = 1 ] || fail "$(player_windows) player windows after a second start"
+
+# An image of two tracks, the second 2 s in, named by a path relative to the start's folder;
+# libcdio takes the bin of the cue's own name.
+mkdir -p "$WORK/images"
+cp "$discs/Demo.bin" "$WORK/images/Two.bin"
+printf 'FILE "Two.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n' \
+    >"$WORK/images/Two.cue"
+second_start "$WORK/images" Two.cue
+sleep 3.5
+title=$(player_title "$window")
+[[ $title == "Track:2 "* ]] || fail "after a start with the image the title is '$title'"
+[ "$(players)" = "$first " ] || fail "processes after a start with an image: $(players)"
+
+# Killed without its exit: the next start becomes the player, and hears the one after it.
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+APP_PID=
+[ -S "$XDG_RUNTIME_DIR/quavelin.socket" ] || fail "the killed player left no socket to take over"
+start_app
+dismiss_greeting
+window=$(player_window)
+second_start "$WORK"
+sleep 1
+[ "$(players)" = "$APP_PID " ] || fail "processes after a restart and a second start: $(players)"
+
+# "Yes" while the disc plays: no windows, the process plays on; a new start brings them back.
+xdotool mousemove --window "$window" 157 62 click 1  # play1
+sleep 1
+xdotool mousemove --window "$window" 157 33 click 3  # the info bar opens the menu
+sleep 0.5
+xdotool key x
+wait_window "Quavelin" >/dev/null
+sleep 0.5
+xdotool key Return
+sleep 1
+[ "$(player_windows)" = 0 ] || fail "windows are shown after Yes"
+second_start "$WORK"
+window=$(player_window)
+[ "$(players)" = "$APP_PID " ] || fail "processes after bringing the player back: $(players)"
+sleep 1
+title=$(player_title "$window")
+[[ $title =~ ^Track:[0-9]+\ \[00:[0-9][0-9]\] ]] || fail "the player came back with the title '$title'"
+import -window root "$WORK/back.png"
+
+xdotool mousemove --window "$window" 157 80 click 1  # stop1
+sleep 0.5
+xdotool mousemove --window "$window" 157 33 click 3
+sleep 0.5
+xdotool key x
+wait_exit
+echo "single instance: ok"
