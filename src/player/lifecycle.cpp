@@ -27,6 +27,7 @@ TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
     LoadBuiltinSkin();
     CreateTimers();
     BindDeviceEvents();
+    BindMediaControls();
 }
 
 TQvMainForm::~TQvMainForm()
@@ -42,6 +43,7 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    UnbindMediaControls();
 }
 
 void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)

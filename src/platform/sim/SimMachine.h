@@ -4,6 +4,7 @@
 #include "platform/sim/FakeFonts.h"
 #include "platform/sim/FakeImages.h"
 #include "platform/sim/FakeMainThread.h"
+#include "platform/sim/FakeMediaControls.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
 #include "platform/sim/SimCdDevice.h"
@@ -34,6 +35,7 @@ public:
     ManualTimers timers;
     FakeFonts fonts;
     FakeImages images;
+    FakeMediaControls media;
     Platform platform;
 };
 
