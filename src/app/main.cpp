@@ -5,6 +5,7 @@
 #include "options/QvOpts.h"
 #include "platform/Platform.h"
 #include "platform/cdio/CdioDevice.h"
+#include "platform/dbus/DBusMediaControls.h"
 #include "platform/pulse/PulseAux.h"
 #include "platform/pulse/PulseOutput.h"
 #include "platform/pulse/PulseWaveInput.h"
@@ -57,7 +58,7 @@ SingleInstance::Request requestOf(int argc, char **argv)
 // without windows until the play ends or the disc leaves. A new start in the meantime brings
 // the player back: true, with what that start asked to play in `target`.
 bool keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd, SingleInstance &instance,
-                               QString &target)
+                               MediaControls &media, QString &target)
 {
     if (!cd.isPlaying())
         return false;
@@ -74,8 +75,16 @@ bool keepPlayingWithoutWindows(QApplication &app, CdioDevice &cd, SingleInstance
             target = discTargetOf(request.arguments, request.workingDir);
             app.quit();
         });
+    // The desktop's media controls can bring the player back too, or end the play.
+    media.OnRaise = [&] {
+        wanted = true;
+        target.clear();
+        app.quit();
+    };
+    media.OnQuit = [&app] { app.quit(); };
     app.exec();
     QObject::disconnect(revive);
+    media.OnRaise = media.OnQuit = nullptr;
     cd.OnPlayEnded = nullptr;
     return wanted;
 }
@@ -121,6 +130,9 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
                          answerStart(mainForm, mainWindow,
                                      discTargetOf(request.arguments, request.workingDir));
                      });
+    MediaControls &media = *platform.media;
+    media.OnRaise = [&] { answerStart(mainForm, mainWindow, QString()); };
+    media.OnQuit = [&] { mainForm.Guarded([&] { mainForm.Exit1Click(); }); };
     desktop.setWindow(&mainWindow);
     dialogs.setParent(&mainWindow);
 
@@ -130,6 +142,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     if (!target.isEmpty())
         mainForm.Guarded([&] { mainForm.PlayTarget(target); });
     const int result = app.exec();
+    media.OnRaise = media.OnQuit = nullptr;
     desktop.setWindow(nullptr);
     dialogs.setParent(nullptr);
     return result;
@@ -184,11 +197,14 @@ int main(int argc, char **argv)
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    // Media keys and the desktop's player controls; without a session bus, none.
+    DBusMediaControls media;
+    platform.media = &media;
 
     QString target = discTargetOf(startRequest.arguments, startRequest.workingDir);
     int result = 0;
     do {
         result = runPlayer(app, platform, desktop, dialogs, instance, target);
-    } while (keepPlayingWithoutWindows(app, cd, instance, target));
+    } while (keepPlayingWithoutWindows(app, cd, instance, media, target));
     return result;
 }
