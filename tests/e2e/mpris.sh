@@ -44,6 +44,12 @@ metadata=$(get $player Metadata)
 grep -A1 '"xesam:title"' <<<"$metadata" | grep -q '"Track 1"' || fail "Metadata: $metadata"
 grep -A1 '"mpris:trackid"' <<<"$metadata" | grep -q 'quavelin/track/1' || fail "Metadata: $metadata"
 grep -A1 '"mpris:length"' <<<"$metadata" | grep -q 'int64 6000000' || fail "Metadata: $metadata"
+# The face while it plays, at twice its size pixel for pixel: the README's picture.
+if [ -n "${QUAVELIN_SCREENSHOT:-}" ]; then
+    read -r x y w h <<<"$(geometry "$window")"
+    import -window root -crop "${w}x$h+$x+$y" "$WORK/face.png"
+    convert "$WORK/face.png" +repage -scale 200% "$QUAVELIN_SCREENSHOT"
+fi
 
 : >"$WORK/signals.txt"
 call $player.Next

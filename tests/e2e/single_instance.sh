@@ -42,8 +42,12 @@ cp "$discs/Demo.bin" "$WORK/images/Two.bin"
 printf 'FILE "Two.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n' \
     >"$WORK/images/Two.cue"
 second_start "$WORK/images" Two.cue
-sleep 3.5
-title=$(player_title "$window")
+# The demo disc's first track is 6 s long: track 2 within that time is the image's.
+for _ in $(seq 1 50); do
+    title=$(player_title "$window")
+    [[ $title == "Track:2 "* ]] && break
+    sleep 0.1
+done
 [[ $title == "Track:2 "* ]] || fail "after a start with the image the title is '$title'"
 [ "$(players)" = "$first " ] || fail "processes after a start with an image: $(players)"
 
