@@ -9,6 +9,7 @@
 
 #include "bench_support.h"
 #include "platform/dbus/DBusMediaControls.h"
+#include "qt_bench_main.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -78,11 +79,5 @@ BENCHMARK(BM_MprisPlayPauseToDeviceCommand)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runWithApplication(argc, argv);
 }

@@ -6,6 +6,7 @@
 // Each in µs. The start-up's own figure is bench/startup.sh's.
 
 #include "platform/qt/SingleInstance.h"
+#include "qt_bench_main.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,11 +71,5 @@ BENCHMARK(BM_HandOverToThePlayer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runWithApplication(argc, argv);
 }

@@ -158,3 +158,17 @@ start_dbus() {
     DBUS_PID=$(sed -n 2p <<<"$info")
     export DBUS_SESSION_BUS_ADDRESS
 }
+
+# The player's exit from the main menu while the disc plays, answered "Yes": the windows go and
+# the process plays on. $1 is the player's window.
+leave_playing() {
+    xdotool mousemove --window "$1" 157 33 click 3  # the info bar opens the menu
+    sleep 0.5
+    xdotool key x
+    wait_window "Quavelin" >/dev/null
+    sleep 0.5
+    xdotool key Return  # "Yes" is the default answer
+    sleep 1
+    xdotool search --onlyvisible --class quavelin >/dev/null 2>&1 && fail "a window is still shown after Yes"
+    kill -0 "$APP_PID" 2>/dev/null || fail "the process ended although the disc plays on"
+}

@@ -72,14 +72,7 @@ awk -v r="$rms" 'BEGIN { exit !(r > 0.02) }' || fail "the sink heard no music (R
 # Left playing without windows: Raise brings them back, Quit then asks as the menu's exit does.
 call $player.Play
 sleep 0.5
-xdotool mousemove --window "$window" 157 33 click 3
-sleep 0.5
-xdotool key x
-wait_window "Quavelin" >/dev/null
-sleep 0.5
-xdotool key Return
-sleep 1
-xdotool search --onlyvisible --class quavelin >/dev/null 2>&1 && fail "a window is still shown after Yes"
+leave_playing "$window"
 call org.mpris.MediaPlayer2.Raise
 window=$(player_window)
 sleep 1  # the player's first poll finds the disc playing

@@ -66,14 +66,7 @@ sleep 1
 # "Yes" while the disc plays: no windows, the process plays on; a new start brings them back.
 xdotool mousemove --window "$window" 157 62 click 1  # play1
 sleep 1
-xdotool mousemove --window "$window" 157 33 click 3  # the info bar opens the menu
-sleep 0.5
-xdotool key x
-wait_window "Quavelin" >/dev/null
-sleep 0.5
-xdotool key Return
-sleep 1
-[ "$(player_windows)" = 0 ] || fail "windows are shown after Yes"
+leave_playing "$window"
 second_start "$WORK"
 window=$(player_window)
 [ "$(players)" = "$APP_PID " ] || fail "processes after bringing the player back: $(players)"
