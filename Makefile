@@ -41,11 +41,14 @@ install: build
 	-$(SUDO) gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
 
 # Removes every file the last install wrote (cmake lists them in install_manifest.txt) and the
-# program's emptied data folder; give the same PREFIX as to the install.
+# program's emptied data folder, and tells the desktop's caches; give the same PREFIX as to the
+# install.
 uninstall:
 	@test -f build/release/install_manifest.txt || { echo "nothing was installed from build/release"; exit 1; }
 	xargs -d '\n' $(SUDO) rm -f -- < build/release/install_manifest.txt
 	-$(SUDO) find $(PREFIX)/share/quavelin -depth -type d -empty -delete 2>/dev/null
+	-$(SUDO) update-desktop-database -q $(PREFIX)/share/applications 2>/dev/null
+	-$(SUDO) gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
 
 # A Debian package of the same tree, in build/release.
 package: build
