@@ -23,6 +23,7 @@
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/PlaylistWindow.h"
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
 
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
@@ -142,6 +143,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     if (!target.isEmpty())
         mainForm.Guarded([&] { mainForm.PlayTarget(target); });
     const int result = app.exec();
+    playlistWindow.hide();
     media.OnRaise = media.OnQuit = nullptr;
     desktop.setWindow(nullptr);
     dialogs.setParent(nullptr);

@@ -172,3 +172,19 @@ leave_playing() {
     xdotool search --onlyvisible --class quavelin >/dev/null 2>&1 && fail "a window is still shown after Yes"
     kill -0 "$APP_PID" 2>/dev/null || fail "the process ended although the disc plays on"
 }
+
+# Records what the sink "e2e" plays into $WORK/heard.wav. The recorder takes a while to start
+# with a display set: start it before the player.
+RECORDER_PID=
+start_recorder() {
+    parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
+    RECORDER_PID=$!
+}
+
+# Stops the recorder, once it has written its file, and sets HEARD_RMS to the RMS amplitude of
+# what it heard.
+HEARD_RMS=
+stop_recorder() {
+    kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
+    HEARD_RMS=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+}
