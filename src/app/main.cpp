@@ -105,8 +105,18 @@ void answerStart(TQvMainForm &form, QWidget &window, const QString &target)
 // The four windows over the platform, until the main window closes; a start that names a
 // drive or an image plays it.
 int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialogs &dialogs,
-              SingleInstance &instance, const QString &target)
+              SingleInstance &instance, QString target)
 {
+    // A start that comes while the windows are being made (the first start's greeting waits
+    // for the user) is kept for them: what it names is played, the newest request winning.
+    QObject earlyStarts;
+    QObject::connect(&instance, &SingleInstance::requested, &earlyStarts,
+                     [&target](const SingleInstance::Request &request) {
+                         if (const QString named =
+                                 discTargetOf(request.arguments, request.workingDir);
+                             !named.isEmpty())
+                             target = named;
+                     });
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
     TQvAboutForm aboutForm;
@@ -126,6 +136,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
                          if (state == Qt::ApplicationActive)
                              mainForm.Guarded([&mainForm] { mainForm.appActivate(); });
                      });
+    QObject::disconnect(&instance, nullptr, &earlyStarts, nullptr);
     QObject::connect(&instance, &SingleInstance::requested, &mainWindow,
                      [&](const SingleInstance::Request &request) {
                          answerStart(mainForm, mainWindow,

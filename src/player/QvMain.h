@@ -159,7 +159,8 @@ public:
 
     // A start of the program named a drive or a disc image (player/commandline.cpp): the
     // player changes to it and plays it from the first track (the first program entry) as
-    // soon as its disc is read. A target that is no drive and no image is ignored.
+    // soon as its disc is read; it is the chosen drive from then on (the options' drive list).
+    // A target that is no drive and no image is ignored.
     void PlayTarget(const QString &target);
     bool PlayOnRead = false; // the poll plays track 1 once it has read the disc
     void FindVolumeDevice();

@@ -3,6 +3,7 @@
 #include "player/CommandLine.h"
 
 #include "platform/CdAudioDevice.h"
+#include "options/QvOpts.h"
 #include "player/QvMain.h"
 
 #include <QDir>
@@ -57,6 +58,14 @@ void TQvMainForm::PlayTarget(const QString &target)
     if (DeviceState == 1)
         OpenCdDevice();
     ChangeDrive(drive);
+    // It becomes the chosen drive, as if picked in the options: the settings keep it, and a
+    // player made anew (after its windows were closed while it played on) opens it again.
+    if (QvOptionsForm) {
+        ComboBox &drives = QvOptionsForm->cb5;
+        if (!drives.Items.contains(drive))
+            drives.Add(drive);
+        drives.SetItemIndex(int(drives.Items.indexOf(drive)));
+    }
     // A drive that is still reading its disc plays once the poll has read it.
     PlayOnRead = true;
     DisplayTimerTimer();

@@ -72,6 +72,13 @@ TEST_F(PlayTarget, AnImageThatIsInPlaysFromItsFirstTrack)
     EXPECT_EQ(form->PlayState, 1);
     EXPECT_EQ(form->TrackCount(), 3);
     EXPECT_FALSE(form->PlayOnRead);
+    // The chosen drive now, which the exit stores and the next start opens.
+    EXPECT_EQ(options->cb5.Text(), kImage);
+    form->Savesettings1Click();
+    start();
+    form->FormActivate();
+    poll();
+    EXPECT_EQ(openedDrive(), kImage);
 }
 
 TEST_F(PlayTarget, ADiscStillSpinningUpPlaysOnceThePollHasReadIt)
