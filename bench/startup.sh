@@ -29,7 +29,7 @@ wait_exit
 for _ in $(seq 1 "$runs"); do
     t0=$(now_ms)
     start_app
-    until mapped; do sleep 0.002; done
+    until mapped; do kill -0 "$APP_PID" 2>/dev/null || fail "the player ended: $(cat "$WORK/app.log")"; sleep 0.002; done
     echo $(( $(now_ms) - t0 )) >>"$WORK/first.txt"
     sleep 0.5
     t0=$(now_ms)
