@@ -17,10 +17,12 @@
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/QtTray.h"
 #include "platform/qt/SingleInstance.h"
 #include "player/CommandLine.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
+#include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 #include "views/PlaylistWindow.h"
@@ -120,6 +122,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
     TQvAboutForm aboutForm;
+    aboutForm.FormCreate();
     TQvListForm listForm(mainForm);
     listForm.Width = mainForm.PlaylistWidth;
     listForm.Height = mainForm.PlaylistHeight;
@@ -128,7 +131,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     mainForm.AttachForms(&aboutForm, &listForm, &optionsForm);
 
     MainWindow mainWindow(mainForm);
-    FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
+    AboutWindow aboutWindow(aboutForm);
     PlaylistWindow playlistWindow(listForm, mainForm);
     FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
@@ -192,6 +195,7 @@ int main(int argc, char **argv)
     QtClock clock;
     QtFonts fonts;
     QtImages images;
+    QtTray tray;
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
     PulseAux aux(output);
@@ -210,6 +214,7 @@ int main(int argc, char **argv)
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    platform.tray = &tray;
     // Media keys and the desktop's player controls; without a session bus, none.
     DBusMediaControls media;
     platform.media = &media;

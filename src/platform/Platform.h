@@ -13,6 +13,7 @@ class MainThread;
 class MediaControls;
 class Registry;
 class Timers;
+class Tray;
 class WaveInput;
 
 // The machine, as the forms see it. The pointers are not owned and outlive the forms.
@@ -30,6 +31,7 @@ struct Platform
     Fonts *fonts = nullptr;
     Images *images = nullptr;
     MediaControls *media = nullptr; // null: the desktop has no media controls to serve
+    Tray *tray = nullptr; // none: no icon in the notification area
 };
 
 } // namespace quavelin

@@ -16,6 +16,7 @@ SimMachine::SimMachine()
     platform.fonts = &fonts;
     platform.images = &images;
     platform.media = &media;
+    platform.tray = &tray;
 }
 
 } // namespace quavelin::sim

@@ -7,6 +7,7 @@
 #include "platform/sim/FakeMediaControls.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
+#include "platform/sim/FakeTray.h"
 #include "platform/sim/SimCdDevice.h"
 #include "platform/sim/VirtualClock.h"
 
@@ -36,6 +37,7 @@ public:
     FakeFonts fonts;
     FakeImages images;
     FakeMediaControls media;
+    FakeTray tray;
     Platform platform;
 };
 
