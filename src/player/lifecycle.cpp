@@ -1,7 +1,5 @@
 // The player's state, its start-up and its exit.
 
-#include "player/QvMain.h"
-
 #include "components/QvThdtimer.h"
 #include "components/TrayIcon.h"
 #include "options/QvOpts.h"
@@ -11,6 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/Timers.h"
 #include "platform/WaveInput.h"
+#include "player/QvMain.h"
 #include "ui/Convert.h"
 
 #include <exception>
@@ -21,7 +20,8 @@ namespace {
 const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 }
 
-TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
+TQvMainForm::TQvMainForm(const Platform &platform)
+    : m_platform(platform)
 {
     BuildMainMenu();
     CreateTrayIcon();
@@ -75,16 +75,16 @@ void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptions
 
 void TQvMainForm::CreateTimers()
 {
-    auto threaded = [this](int interval, std::function<void()> handler) {
-        auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread);
+    auto threaded = [this](const char *name, int interval, std::function<void()> handler) {
+        auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread, name);
         timer->SetInterval(interval);
         timer->OnTimer = [handler = guard(std::move(handler))](TQvThreadedTimer *) { handler(); };
         return timer;
     };
-    DisplayTimer = threaded(200, [this] { DisplayTimerTimer(); });
-    AMSTimer = threaded(1000, [this] { AMStimerTimer(); });
-    SeekTimer = threaded(200, [this] { SeekTimerTimer(); });
-    LoopTimer = threaded(1000, [this] { LoopTimerTimer(); });
+    DisplayTimer = threaded("disp", 200, [this] { DisplayTimerTimer(); });
+    AMSTimer = threaded("ams", 1000, [this] { AMStimerTimer(); });
+    SeekTimer = threaded("seek", 200, [this] { SeekTimerTimer(); });
+    LoopTimer = threaded("loop", 1000, [this] { LoopTimerTimer(); });
 
     auto platformTimer = [this](int interval) {
         auto timer = m_platform.timers->createTimer();
@@ -298,9 +298,9 @@ bool TQvMainForm::FormClose()
 
     CdAudioDevice &cd = *m_platform.cd;
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer = m_platform.dialogs->messageBox(
-                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
-                MessageIcon::Question);
+        const MessageResult answer =
+            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
+                                           MessageButtons::YesNoCancel, MessageIcon::Question);
         if (answer == MessageResult::Cancel)
             return false;
         if (answer == MessageResult::Yes) {

@@ -202,9 +202,51 @@ QByteArray withDefaultApplication(const QByteArray &mimeapps, const QByteArray &
     return joinLines(lines);
 }
 
+// Follows the pointer in and out of the program's windows through an event filter on the
+// application: enter and leave reach each window before its widgets.
+class PointerWatch : public QObject
+{
+public:
+    PointerWatch()
+        : m_outside(QCursor::pos())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    QPoint pos() const { return m_under ? QCursor::pos() : m_outside; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        if (event->type() == QEvent::Enter) {
+            m_under = watched;
+        } else if (event->type() == QEvent::Leave && m_under == watched) {
+            m_under = nullptr;
+            m_outside = QCursor::pos();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_under; // the window the pointer is over
+    QPoint m_outside;
+};
+
+QtDesktop::QtDesktop(QWidget *window)
+    : m_window(window)
+{ }
+
+QtDesktop::~QtDesktop() = default;
+
 QPoint QtDesktop::cursorPos()
 {
-    return QCursor::pos();
+    if (!QCoreApplication::instance())
+        return QCursor::pos();
+    if (!m_pointer)
+        m_pointer = std::make_unique<PointerWatch>();
+    return m_pointer->pos();
 }
 
 QRect QtDesktop::screenRect()
