@@ -3,6 +3,7 @@
 #include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
+#include "platform/MediaControls.h"
 #include "platform/Platform.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
@@ -170,8 +171,29 @@ public:
     // --- Drives and disc detection (drives.cpp) ---
     void OpenCdDevice();
     void ChangeDrive(const QString &drive);
+
+    // A start of the program named a drive or a disc image (player/commandline.cpp): the
+    // player changes to it and plays it from the first track (the first program entry) as
+    // soon as its disc is read; it is the chosen drive from then on (the options' drive list).
+    // A target that is no drive and no image is ignored.
+    void PlayTarget(const QString &target);
+    bool PlayOnRead = false; // the poll plays track 1 once it has read the disc
     void FindVolumeDevice();
     void DeviceChange();
+
+    // --- The desktop's media controls (mediakeys.cpp) ---
+    // Their commands run the face's operations: PlayPause is play1MouseUp, Next next1MouseUp...
+    // Bound at construction, unbound at destruction; nothing without Platform::media.
+    void BindMediaControls();
+    void UnbindMediaControls();
+    [[nodiscard]] MediaState CurrentMediaState();
+    // Each poll: the place in the track always, the state when it differs from the last one.
+    void PublishMediaState();
+    MediaState PublishedMediaState;
+    // A seek by offsetMs from the current place; past the track's end it is Next.
+    void MediaSeek(int64_t offsetMs);
+    // The place ms into `track`, when that is the current track and ms lies in it.
+    void MediaSetPosition(int track, int32_t ms);
 
     // --- Status polling (polling.cpp) ---
     // One DisplayTimer tick: opens the device when due, resets the player when the disc has
@@ -200,6 +222,10 @@ public:
     void dtrackMouseUp(MouseButton button, int x, int y);
     // Track n (1..20) of the disc, or entry n of the program while one is active.
     void PlayTrack(int n);
+    // The next play starts at `at` (absolute ms): at once while playing, and a stopped player
+    // shows the new resume point; a program entry keeps its end. The track bar's drop and the
+    // desktop's seeks.
+    void PlayFrom(int32_t at);
 
     // --- Sequencing (sequencing.cpp) ---
     // The end of a play sent with notify, also of one that a later command replaced: decides
@@ -356,6 +382,9 @@ public:
     void DrawDisplay();
     // The volume device's level in percent, read afresh: the high word x 100 / 65535.
     [[nodiscard]] int VolumePercent();
+    // The CD volume's level, 0..65535, as read afresh; and set on both channels.
+    [[nodiscard]] int32_t VolumeLevel();
+    void SetVolumeLevel(int32_t level);
     uint32_t VolumeValue = 0; // the level last read: low word left, high word right
     void SelectSkin(const QString &dir);
     void LoadSkin();

@@ -29,6 +29,7 @@ TQvMainForm::TQvMainForm(const Platform &platform)
     LoadBuiltinSkin();
     CreateTimers();
     BindDeviceEvents();
+    BindMediaControls();
 }
 
 TQvMainForm::~TQvMainForm()
@@ -41,6 +42,7 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    UnbindMediaControls();
 }
 
 void TQvMainForm::EndThreadedTimers()
