@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +24,7 @@ struct Control
     QString Hint;
     bool Visible = true;
     bool Enabled = true;
+    uint32_t Color = 0xFFFFFF; // 0xRRGGBB, the control's face
     std::function<void()> Changed; // for views: the model changed
     void notify() const
     {
@@ -80,6 +81,19 @@ struct ListBox : Control
 };
 
 using ComboBox = ListBox;
+
+// A read-only text of lines.
+struct Memo : Control
+{
+    QStringList Lines;
+    void SetLines(const QStringList &lines)
+    {
+        if (Lines != lines) {
+            Lines = lines;
+            notify();
+        }
+    }
+};
 
 struct Edit : Control
 {

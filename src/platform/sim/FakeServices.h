@@ -61,14 +61,14 @@ public:
     QStringList dataFolders() override { return folders; }
     QString discInfoPath() override { return discInfo; }
     QString currentFolder() override { return current; }
-    bool registerAsCdPlayer() override
+    Registration registerAsCdPlayer() override
     {
         ++registerCount;
-        return registerWorks;
+        return {registerWorks ? QString() : registerFailure};
     }
 
-    QPoint cursor{0, 0};
-    QRect screen{0, 0, 1024, 768};
+    QPoint cursor {0, 0};
+    QRect screen {0, 0, 1024, 768};
     QStringList folders;
     QString discInfo;
     QString current;
@@ -79,6 +79,7 @@ public:
     int registerCount = 0;
     bool editorWorks = true;
     bool registerWorks = true;
+    QString registerFailure = QStringLiteral("/home/user/.config/mimeapps.list");
 };
 
 class FakeClock : public Clock
