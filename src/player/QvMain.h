@@ -9,6 +9,7 @@
 #include "ui/StringGrid.h"
 
 #include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,17 +75,15 @@ public:
     void PlayRange();
 
     int32_t CdDeviceId = 0; // above 0 while a device is open
-    uint8_t DeviceState =
-        1; // 1: open on the next poll; 2: open, the poll runs; 3: opening or failed
+    uint8_t DeviceState = 1; // 1: open on the next poll; 2: open, the poll runs; 3: opening or failed
     bool DiscUnread = true; // the next poll that finds a disc fills the track table
     uint8_t PlayState = 0; // 1 playing, 2 stopped (a pause too), 0 no disc, tray open, not ready
     int32_t Position = 0; // last known absolute position, ms
     uint8_t CurrentTrack = 1; // 1..N
-    uint8_t TrackFormat =
-        2; // 1 track elapsed, 2 track remaining, 3 total elapsed, 4 total remaining
+    uint8_t TrackFormat = 2; // 1 track elapsed, 2 track remaining, 3 total elapsed, 4 total remaining
     MCI_PLAY_PARMS PlayParams;
-    StringGrid sg1 {2, 1}; // row k-1: start(k), length(k); last row: DiscLength
-    StringGrid prest {2, 20}; // the presets: A and B of each row, absolute ms
+    StringGrid sg1{2, 1}; // row k-1: start(k), length(k); last row: DiscLength
+    StringGrid prest{2, 20}; // the presets: A and B of each row, absolute ms
 
     // --- Program order (sequencing) ---
     bool ProgramActive = false;
@@ -113,7 +112,7 @@ public:
     int DisplayTop = 0; // 15 while the title bar shows
     bool ShowHint = true; // hints show while "Show infos" is checked
     bool SkinReloadPending = false;
-    Bitmap AllImg {314, 91}; // the window's face
+    Bitmap AllImg{314, 91}; // the window's face
     // For the view: repaint this part of AllImg (all of it when the rectangle is empty).
     std::function<void(const QRect &area)> AllImgChanged;
 
@@ -283,20 +282,20 @@ public:
     QString presetSaveFile;
 
     // --- Skin pictures: the holders a skin loads into (the built-in skin fills them first) ---
-    Bitmap klad2 {314, 91}; // main1.bmp: the window, every button up
-    Bitmap klad1 {314, 91}; // main2.bmp: the window, every button down or lit
-    Bitmap titleim {140, 30}; // title.bmp: rows 0..14 normal, 15..29 held
-    Bitmap s1 {16, 15}; // o.bmp: the held menu button
-    Bitmap s3 {16, 15}; // minimize.bmp: the held minimize button
-    Bitmap s4 {16, 15}; // x.bmp: the held close button
-    Bitmap DisImg {140, 25}; // display.bmp: the empty display
-    Bitmap StavImg {27, 10}; // state.bmp: idle, stopped, playing cells, 9 pixels apart
-    Bitmap RepImg {26, 12}; // repeat.bmp: repeat on, repeat off, 13 pixels apart
-    Bitmap alla {83, 70}; // auto.bmp: the twenty track-key labels as the panel lays them out
-    Bitmap Digits1 {150, 23}; // digits1.bmp: large digits, 15 pixels apart
-    Bitmap Digits2 {100, 15}; // digits2.bmp: small digits, 10 pixels apart
-    Bitmap tr1 {35, 15}; // track1.bmp: the thumb, idle
-    Bitmap tr2 {35, 15}; // track2.bmp: the thumb while held
+    Bitmap klad2{314, 91}; // main1.bmp: the window, every button up
+    Bitmap klad1{314, 91}; // main2.bmp: the window, every button down or lit
+    Bitmap titleim{140, 30}; // title.bmp: rows 0..14 normal, 15..29 held
+    Bitmap s1{16, 15}; // o.bmp: the held menu button
+    Bitmap s3{16, 15}; // minimize.bmp: the held minimize button
+    Bitmap s4{16, 15}; // x.bmp: the held close button
+    Bitmap DisImg{140, 25}; // display.bmp: the empty display
+    Bitmap StavImg{27, 10}; // state.bmp: idle, stopped, playing cells, 9 pixels apart
+    Bitmap RepImg{26, 12}; // repeat.bmp: repeat on, repeat off, 13 pixels apart
+    Bitmap alla{83, 70}; // auto.bmp: the twenty track-key labels as the panel lays them out
+    Bitmap Digits1{150, 23}; // digits1.bmp: large digits, 15 pixels apart
+    Bitmap Digits2{100, 15}; // digits2.bmp: small digits, 10 pixels apart
+    Bitmap tr1{35, 15}; // track1.bmp: the thumb, idle
+    Bitmap tr2{35, 15}; // track2.bmp: the thumb while held
 
     // --- Skins (display/skins.cpp, display/builtinskin.cpp) ---
     // A skin is a folder holding skin.ini; SelectSkin of one makes it the skin that the next
@@ -371,7 +370,7 @@ public:
     int16_t Level2 = 0;
     int32_t Bar1Height = 0; // the drawn height of bar 1, even, 0..14
     int32_t Bar2Height = 0;
-    Bitmap old2 {32, 16}; // the needle meter's scale
+    Bitmap old2{32, 16}; // the needle meter's scale
 
     // --- Volume (display/volume.cpp) ---
     // One click step of 500 on the CD volume, both channels set from the right one.
@@ -423,7 +422,7 @@ public:
     // mouse reaches the form's handlers through HitRouter. Built once at construction and never
     // resized, since the router keeps indices into it.
     std::vector<HitArea> HitAreas;
-    HitAreaRouter HitRouter {HitAreas};
+    HitAreaRouter HitRouter{HitAreas};
     // Fills HitAreas from the window's table, in the full layout with no track key shown; the
     // constructor runs it.
     void BuildHitAreas();
@@ -435,7 +434,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto {83, 68}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -467,7 +466,7 @@ public:
     // (rows 0..91), small digits over each of their three (x 0..99, rows 92..136), the repeat
     // cells (100, 92) and (113, 92), the state cells for PlayState 0, 1, 2 at x 100, 109, 118
     // of row 107, and the striped lit bars (100, 117) and (112, 117).
-    Bitmap DgImage {150, 137};
+    Bitmap DgImage{150, 137};
 
     // --- Info bar (display/infobar.cpp) ---
     // The strip under the display shows InfoText in the info font: centred, or while InfobarOn

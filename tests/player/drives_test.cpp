@@ -1,5 +1,6 @@
-#include "components/QvThdtimer.h"
 #include "player_fixture.h"
+
+#include "components/QvThdtimer.h"
 
 namespace quavelin::test {
 namespace {

@@ -67,8 +67,8 @@ public:
         return {registerWorks ? QString() : registerFailure};
     }
 
-    QPoint cursor {0, 0};
-    QRect screen {0, 0, 1024, 768};
+    QPoint cursor{0, 0};
+    QRect screen{0, 0, 1024, 768};
     QStringList folders;
     QString discInfo;
     QString current;
