@@ -20,6 +20,7 @@
 #include "playlist/QvLForm.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/OptionsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
     PlaylistWindow playlistWindow(listForm);
-    FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
+    OptionsWindow optionsWindow(optionsForm);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

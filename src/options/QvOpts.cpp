@@ -199,6 +199,11 @@ void TQvOptionsForm::FormCreate()
     OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { m_main.FormKeyDown(key, shift); };
 }
 
+void TQvOptionsForm::Guarded(const std::function<void()> &handler)
+{
+    m_main.Guarded(handler);
+}
+
 void TQvOptionsForm::FormActivate()
 {
     EnableDisable();

@@ -72,6 +72,9 @@ public:
     void speed1Change();
     void speed2Change();
 
+    // Runs a handler as every entry from the platform runs: an error ends it and is shown.
+    void Guarded(const std::function<void()> &handler);
+
     // Keys that reach the dialog itself rather than one of its controls; FormCreate points it
     // at the main window's key handler.
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;

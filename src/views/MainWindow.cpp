@@ -1,6 +1,7 @@
 #include "views/MainWindow.h"
 
 #include "player/QvMain.h"
+#include "views/KeyPreview.h"
 #include "views/MenuBuilder.h"
 #include "views/X11Surface.h"
 
@@ -145,6 +146,10 @@ MainWindow::MainWindow(TQvMainForm &form)
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
     m_form.PopupMainMenu = [this](QPoint at) { openMainMenu(at); };
+    // Keys act on the player and still go on to whatever has the focus.
+    new KeyPreview(*this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        m_form.Guarded([&] { m_form.FormKeyDown(key, modifiers); });
+    });
     applySize();
     applyPosition();
 }
