@@ -293,10 +293,11 @@ void TQvOptionsForm::FillInfos()
     lines += {
         QString(),
         QStringLiteral("Changes:"),
-        QStringLiteral("2.12: the keyboard drives the player; every option on its page;"),
+        QStringLiteral("2.12: keys for the player, options on four pages,"),
         QStringLiteral("registration as the desktop's audio-CD player"),
-        QStringLiteral("2.11: disc images, skins and language files from the data folders"),
-        QStringLiteral("2.10: digital playback through the desktop's sound server"),
+        QStringLiteral("2.11: disc images, skins and languages"),
+        QStringLiteral("from the data folders"),
+        QStringLiteral("2.10: digital playback through the sound server"),
     };
     Memo2.SetLines(lines);
 }
