@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <array>
 
 using namespace quavelin;
 
@@ -118,10 +119,17 @@ int main(int argc, char **argv)
     desktop.setWindow(&mainWindow);
     dialogs.setParent(&mainWindow);
 
+    // The player's window is the program: leaving it leaves the others too, shown or not.
+    const std::array<QWidget *, 3> otherWindows {&aboutWindow, &playlistWindow, &optionsWindow};
+    for (QWidget *other : otherWindows)
+        other->setAttribute(Qt::WA_QuitOnClose, false);
+
     mainWindow.show();
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
     const int result = app.exec();
+    for (QWidget *other : otherWindows)
+        other->hide();
     keepPlayingWithoutWindows(app, cd);
     return result;
 }

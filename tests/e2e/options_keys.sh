@@ -105,7 +105,11 @@ import -window root -crop "$display_crop" "$WORK/restarted.png"
 cmp -s "$WORK/time.png" "$WORK/restarted.png" && fail "the next start shows the time again"
 compare -metric AE "$WORK/oscilloscope.png" "$WORK/restarted.png" null: 2>"$WORK/diff" ||
     fail "the next start does not show the oscilloscope ($(cat "$WORK/diff") pixels differ)"
+# Leaving from the dialog, where the keys act as in the player: no window stays behind.
 xdotool windowfocus --sync "$window"
+xdotool key F1
+options=$(wait_window "^Options$")
+xdotool windowfocus --sync "$options"
 xdotool key ctrl+x
 wait_exit
 echo "options_keys: ok (RMS playing $playing, after the skip $skipped, stopped $quiet)"
