@@ -21,6 +21,7 @@
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 #include "views/OptionsWindow.h"
+#include "views/ProgramIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -64,11 +65,12 @@ int main(int argc, char **argv)
     // The skin is pixel art: whole scale factors only, rounded down, so that every picture pixel
     // becomes a square of screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quavelin"));
     QApplication::setOrganizationName(QStringLiteral("TOVEK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quavelin 2.12"));
+    QApplication::setWindowIcon(programIcon());
 
     QtMainThread mainThread;
     QtTimers timers;

@@ -14,6 +14,9 @@ export QT_QPA_PLATFORM=xcb
 
 XVFB_PID=
 APP_PID=
+# The waits for windows and for the exit, in tenths of the times below; a program run under a
+# slow checker sets more.
+WAIT_SCALE=${WAIT_SCALE:-10}
 
 cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
@@ -56,10 +59,10 @@ start_app() {
     APP_PID=$!
 }
 
-# Prints the id of the first visible window whose name matches, waiting up to 10 s.
+# Prints the id of the first visible window whose name matches, waiting up to 10 s (scaled).
 wait_window() {
     local name=$1 id
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((10 * WAIT_SCALE))); do
         id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
         kill -0 "$APP_PID" 2>/dev/null || fail "the program ended early: $(cat "$WORK/app.log")"
@@ -68,9 +71,15 @@ wait_window() {
     fail "no window named '$name'"
 }
 
+# Waits for the program to end; its exit status is then in APP_STATUS.
 wait_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" 2>/dev/null || true; APP_PID=; return 0; }
+    for _ in $(seq 1 $((10 * WAIT_SCALE))); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            APP_STATUS=0
+            wait "$APP_PID" 2>/dev/null || APP_STATUS=$?
+            APP_PID=
+            return 0
+        fi
         sleep 0.1
     done
     fail "the program did not end"
@@ -94,7 +103,7 @@ dismiss_greeting() {
 # Prints the id of the player's own 314 x 91 window, waiting up to 5 s.
 player_window() {
     local id
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $((5 * WAIT_SCALE))); do
         for id in $(xdotool search --onlyvisible --name "Quavelin 2.12" 2>/dev/null); do
             if [ "$(geometry "$id" | awk '{print $3 "x" $4}')" = "314x91" ]; then
                 echo "$id"; return 0

@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <cmath>
 
 namespace quavelin::test {
@@ -81,7 +83,7 @@ TEST_F(MainWindowView, TheMenuShowsTheModelsAndItsEntriesReachTheForm)
     EXPECT_TRUE(repeat->isChecked());
     EXPECT_EQ(repeat->text(), "&Repeat CD\tCtrl+R");
     repeat->trigger();
-    EXPECT_FALSE(form->Repeat1->Checked);
+    EXPECT_TRUE(spinUntil([&] { return !form->Repeat1->Checked; }));
 
     QAction *playlist = find(menu, QStringLiteral("&Playlist"));
     ASSERT_NE(playlist, nullptr);
@@ -222,6 +224,48 @@ TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
     EXPECT_EQ(menu->pos(), QPoint(40 + 87 + 2, 30 + 16));
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin\tCtrl+X");
+}
+
+// An entry may open a dialog whose event loop deletes the closed menu: the entry must run
+// after the menu's own key or mouse handler has returned, never inside it.
+TEST_F(MainWindowMenus, AChosenEntryRunsAfterTheMenuHasFinishedWithTheChoice)
+{
+    enum class Way { Key, Mouse };
+    const std::pair<const char *, Way> ways[] = {{"Return", Way::Key}, {"a click", Way::Mouse}};
+    for (const auto &[name, way] : ways) {
+        SCOPED_TRACE(name);
+        int runs = 0;
+        QPointer<QMenu> menu;
+        form->Repeat1->OnClick = [&] {
+            ++runs;
+            // What a dialog's event loop does to the menu that closed.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        form->PopupMainMenu(window->mapToGlobal(QPoint(100, 40)));
+        menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction *repeat = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Repeat CD")))
+                repeat = action;
+        ASSERT_NE(repeat, nullptr);
+        if (way == Way::Key) {
+            menu->setActiveAction(repeat);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+        } else {
+            const QPoint at = menu->actionGeometry(repeat).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &release);
+        }
+        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(spinUntil([&] { return runs == 1 && !menu; }));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(MainWindowMenus, ARightClickOpensTheMenuWhereTheRightButtonDoesNothingElse)
