@@ -139,6 +139,19 @@ start_pulse() {
     fail "the sound server did not start: $(cat "$dir/daemon.log")"
 }
 
+# Records what the sound server's sink plays into $WORK/heard.wav. The recorder takes a while
+# to start with a display set: start it before the player.
+RECORDER_PID=
+start_recorder() {
+    parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
+    RECORDER_PID=$!
+}
+
+# Ends the recording; an interrupted parecord keeps what it has written.
+stop_recorder() {
+    kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
+}
+
 stop_pulse() {
     [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
     PULSE_PID=

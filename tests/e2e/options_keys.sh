@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.bash"
 start_x
 start_pulse
-RECORDER_PID=
-# The recorder takes a while to start with a display set: start it before the player.
-parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
-RECORDER_PID=$!
+start_recorder
 start_app
 dismiss_greeting
 window=$(player_window)
@@ -73,7 +70,7 @@ quiet_to=$(heard_seconds)
 stopped=$(player_title "$window")
 sleep 1
 [ "$(player_title "$window")" = "$stopped" ] || fail "the title still moves after Space"
-kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
+stop_recorder
 
 playing=$(rms_between "$play_from" "$play_to")
 skipped=$(rms_between "$skip_from" "$skip_to")

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.bash"
 start_x
 start_pulse
-RECORDER_PID=
-# The recorder takes a while to start with a display set: start it before the player.
-parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
-RECORDER_PID=$!
+start_recorder
 start_app
 dismiss_greeting
 window=$(player_window)
@@ -26,7 +23,7 @@ cmp -s "$WORK/stopped.png" "$WORK/playing.png" && fail "the face did not change 
 
 xdotool mousemove --window "$window" 157 80 click 1  # stop1
 sleep 1
-kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
+stop_recorder
 stopped=$(player_title "$window")
 sleep 1.5
 [ "$(player_title "$window")" = "$stopped" ] || fail "the title still moves after stop"
