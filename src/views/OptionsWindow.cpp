@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -87,31 +89,36 @@ QRect placeOf(const char *name)
     return {};
 }
 
-QString colourName(uint32_t rgb)
+const QColor kBlack(Qt::black);
+const QColor kWhite(Qt::white);
+
+// A control's face, and the face of its drop-down list, in the model's colour in every state.
+void paintFace(QWidget *widget, uint32_t rgb)
 {
-    return QColor::fromRgb(rgb).name();
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
+            palette.setColor(group, role, QColor::fromRgb(rgb));
+    widget->setPalette(palette);
 }
 
-// The dialog's look: black, with bold white labels and light grey controls.
-const char *const kLook = R"(
-QLabel, QCheckBox { color: white; font-weight: bold; }
-QLabel#p_Bottom { color: black; font-weight: normal; }
-QTextEdit { background-color: black; color: white; font-weight: bold; border: none; }
-)";
-
-// A control's face in the model's colour.
-QString faceStyle(const char *type, uint32_t rgb)
+// Black text on a face: the page bar, the status bar, the controls.
+void writeBlack(QWidget *widget)
 {
-    return QStringLiteral("%1 { background-color: %2; color: black; }")
-        .arg(QLatin1String(type), colourName(rgb));
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Active, role, kBlack),
+            palette.setColor(QPalette::Inactive, role, kBlack);
+    widget->setPalette(palette);
 }
 
-QString sliderStyle(uint32_t rgb)
+void makeBold(QWidget *widget)
 {
-    return QStringLiteral("QSlider::groove:horizontal { background: %1; height: 4px; }"
-                          "QSlider::handle:horizontal { background: %1; border: 1px solid "
-                          "#808080; width: 9px; margin: -7px 0; }")
-        .arg(colourName(rgb));
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
 }
 
 // The title strip: a gradient from black with the caption in bold white, a close box at the
@@ -127,8 +134,8 @@ public:
         auto *close = new QPushButton(QStringLiteral("×"), this);
         close->setObjectName(QStringLiteral("closeBox"));
         close->setFocusPolicy(Qt::NoFocus);
-        close->setStyleSheet(QStringLiteral("QPushButton { background-color: #DFDFDF; color: "
-                                            "black; border: 1px solid #808080; padding: 0; }"));
+        paintFace(close, TQvOptionsForm::kLightGrey);
+        writeBlack(close);
         close->setGeometry(OptionsWindow::kClientWidth - 18, 2, 16, 14);
         connect(close, &QPushButton::clicked, this, std::move(onClose));
     }
@@ -167,11 +174,15 @@ OptionsWindow::OptionsWindow(TQvOptionsForm &form)
     setObjectName(QStringLiteral("OptionsWindow"));
     setWindowTitle(m_form.Caption);
     setFixedSize(kClientWidth, kTitleHeight + kClientHeight);
+    // Black, with white writing; each control paints its own face over it.
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        black.setColor(group, QPalette::Window, kBlack);
+    black.setColor(QPalette::Active, QPalette::WindowText, kWhite);
+    black.setColor(QPalette::Inactive, QPalette::WindowText, kWhite);
     setPalette(black);
     setAutoFillBackground(true);
-    setStyleSheet(QLatin1String(kLook));
 
     new TitleStrip(this, m_form.Caption, [this] { m_form.Hide(); });
     findChild<QWidget *>(QStringLiteral("Caption"))->setGeometry(0, 0, kClientWidth, kTitleHeight);
@@ -183,6 +194,14 @@ OptionsWindow::OptionsWindow(TQvOptionsForm &form)
     buildGeneralPage();
     buildVisualPage();
     buildTextPages();
+    // One style draws every widget, whatever the desktop's, so that the colours are the ones
+    // given here.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        style->setParent(this);
+        setStyle(style);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setStyle(style);
+    }
 
     m_form.VisibilityChanged = [this] {
         setVisible(m_form.Visible);
@@ -205,8 +224,8 @@ void OptionsWindow::buildFrame()
     auto *bar = new QWidget(m_client);
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setGeometry(placeOf("Panel1"));
-    bar->setStyleSheet(faceStyle("QWidget#Panel1", TQvOptionsForm::kLightGrey));
-    bar->setAttribute(Qt::WA_StyledBackground);
+    paintFace(bar, TQvOptionsForm::kLightGrey);
+    bar->setAutoFillBackground(true);
     button(m_form.l_general, bar, "l_general", &TQvOptionsForm::l_generalClick);
     button(m_form.l_visual, bar, "l_visual", &TQvOptionsForm::l_visualClick);
     button(m_form.l_shortcuts, bar, "l_shortcuts", &TQvOptionsForm::l_shortcutsClick);
@@ -215,9 +234,12 @@ void OptionsWindow::buildFrame()
     auto *status = new QWidget(m_client);
     status->setObjectName(QStringLiteral("RzStatusBar2"));
     status->setGeometry(placeOf("RzStatusBar2"));
-    status->setStyleSheet(faceStyle("QWidget#RzStatusBar2", TQvOptionsForm::kLightGrey));
-    status->setAttribute(Qt::WA_StyledBackground);
-    label(m_form.p_Bottom, status, "p_Bottom")->setAlignment(Qt::AlignCenter);
+    paintFace(status, TQvOptionsForm::kLightGrey);
+    writeBlack(status);
+    status->setAutoFillBackground(true);
+    QLabel *notice = label(m_form.p_Bottom, status, "p_Bottom");
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setFont(status->font());
 }
 
 void OptionsWindow::buildGeneralPage()
@@ -296,6 +318,7 @@ QWidget *OptionsWindow::page(PagePanel &panel, const char *name)
 QLabel *OptionsWindow::label(Label &model, QWidget *parent, const char *name)
 {
     auto *widget = new QLabel(parent);
+    makeBold(widget);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     mirror(model, [widget, &model] { widget->setText(model.Caption); });
@@ -306,15 +329,13 @@ QPushButton *OptionsWindow::button(Button &model, QWidget *parent, const char *n
                                    void (TQvOptionsForm::*handler)())
 {
     auto *widget = new QPushButton(parent);
+    writeBlack(widget);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     mirror(model, [widget, &model] {
         widget->setText(model.Caption);
         widget->setEnabled(model.Enabled);
-        widget->setStyleSheet(
-            faceStyle("QPushButton", model.Color)
-            + QStringLiteral("QPushButton { border: 1px solid #808080; }"
-                             "QPushButton:pressed { background-color: #BFBFBF; }"));
+        paintFace(widget, model.Color);
     });
     connect(widget, &QPushButton::clicked, this, [this, handler] { run(handler); });
     return widget;
@@ -324,6 +345,7 @@ QComboBox *OptionsWindow::comboBox(ListBox &model, QWidget *parent, const char *
                                    void (TQvOptionsForm::*handler)())
 {
     auto *widget = new QComboBox(parent);
+    writeBlack(widget);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     mirror(model, [widget, &model] {
@@ -337,8 +359,7 @@ QComboBox *OptionsWindow::comboBox(ListBox &model, QWidget *parent, const char *
         }
         widget->setCurrentIndex(model.ItemIndex);
         widget->setEnabled(model.Enabled);
-        widget->setStyleSheet(faceStyle("QComboBox", model.Color)
-                              + faceStyle("QComboBox QAbstractItemView", model.Color));
+        paintFace(widget, model.Color);
     });
     // Only the user's choices: a selection set from code runs no handler.
     connect(widget, &QComboBox::activated, this, [this, &model, handler](int index) {
@@ -359,7 +380,7 @@ QSlider *OptionsWindow::slider(Slider &model, QWidget *parent, const char *name,
         widget->setRange(model.Min, std::max(model.Min, model.Max));
         widget->setValue(model.Position);
         widget->setEnabled(model.Enabled);
-        widget->setStyleSheet(sliderStyle(model.Color));
+        paintFace(widget, model.Color);
     });
     connect(widget, &QSlider::valueChanged, this, [this, &model, handler](int value) {
         model.SetPosition(value);
@@ -371,6 +392,7 @@ QSlider *OptionsWindow::slider(Slider &model, QWidget *parent, const char *name,
 QSpinBox *OptionsWindow::spinBox(Slider &model, QWidget *parent, const char *name)
 {
     auto *widget = new QSpinBox(parent);
+    writeBlack(widget);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     widget->setReadOnly(true);
@@ -380,7 +402,7 @@ QSpinBox *OptionsWindow::spinBox(Slider &model, QWidget *parent, const char *nam
         widget->setRange(model.Min, std::max(model.Min, model.Max));
         widget->setValue(model.Position);
         widget->setToolTip(model.Hint);
-        widget->setStyleSheet(faceStyle("QSpinBox", model.Color));
+        paintFace(widget, model.Color);
     });
     return widget;
 }
@@ -389,6 +411,7 @@ QCheckBox *OptionsWindow::checkBox(CheckBox &model, QWidget *parent, const char 
                                    void (TQvOptionsForm::*handler)())
 {
     auto *widget = new QCheckBox(parent);
+    makeBold(widget);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     mirror(model, [widget, &model] {
@@ -406,6 +429,12 @@ QCheckBox *OptionsWindow::checkBox(CheckBox &model, QWidget *parent, const char 
 QTextEdit *OptionsWindow::memo(Memo &model, QWidget *parent, const char *name)
 {
     auto *widget = new QTextEdit(parent);
+    makeBold(widget);
+    widget->setFrameStyle(QFrame::NoFrame);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, kBlack);
+    palette.setColor(QPalette::Text, kWhite);
+    widget->setPalette(palette);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(placeOf(name));
     widget->setReadOnly(true);
