@@ -21,8 +21,8 @@ for run in $(seq 1 "$runs"); do
     xdotool key F1
     until xwininfo -name Options 2>/dev/null | grep -q IsViewable; do :; done
     shown=$(now_ms)
-    # Painted: the "General" page button shows its light grey (the dialog opens at 0, 0).
-    import -window root -crop 1x1+8+37 txt:- | grep -qi '#DFDFDF' || echo "run $run: not painted"
+    # Painted: the status bar at the bottom shows its light grey (the dialog opens at 0, 0).
+    import -window root -crop 1x1+5+320 txt:- | grep -qi '#DFDFDF' || echo "run $run: not painted"
     # What sending a key and one poll cost alone, with a key that does nothing.
     base=$(now_ms)
     xdotool key F12

@@ -162,7 +162,7 @@ protected:
     }
 
 private:
-    QString m_caption;
+    const QString &m_caption; // the form's, which a language file may change
 };
 
 } // namespace
