@@ -49,6 +49,19 @@ public:
         form->AttachForms(&about, list.get(), options.get());
     }
 
+    // A 99-track disc of tracks from 30 s on, each 997 ms longer than the one before, with its
+    // section [075BCD15]; the forms made with muted ticks, activated and the device opened.
+    void startWith99Tracks()
+    {
+        std::vector<int32_t> lengths;
+        for (int k = 0; k < 99; ++k)
+            lengths.push_back(30000 + 997 * k);
+        insertDisc(lengths, QStringLiteral("123456789"));
+        createForms(Ticks::Muted);
+        activate();
+        machine.mainThread.pump();
+    }
+
     // The first activation and the first poll, which opens the device.
     void activate()
     {

@@ -21,6 +21,7 @@
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 #include "views/OptionsWindow.h"
+#include "views/PlaylistWindow.h"
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ int main(int argc, char **argv)
 
     MainWindow mainWindow(mainForm);
     FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
-    PlaylistWindow playlistWindow(listForm);
+    PlaylistWindow playlistWindow(listForm, mainForm);
     OptionsWindow optionsWindow(optionsForm);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {

@@ -32,14 +32,6 @@ namespace quavelin {
 
 namespace {
 
-// Sets a list's items at once, with nothing selected.
-void setItems(ListBox &list, QStringList items)
-{
-    list.Items = std::move(items);
-    list.ItemIndex = -1;
-    list.notify();
-}
-
 // The section that holds the disc. A cdplayer.ini brought from Windows names it without the
 // leading zeros of DiscId; when only that spelling exists, it is read. Writes always go to
 // DiscId itself.
@@ -91,8 +83,8 @@ void readRecord(TQvMainForm &main, TQvListForm &list)
         if (!name.isEmpty())
             lines[k] = FormatTrackLine(k + 1, name, main.TrackLength(k + 1));
     }
-    setItems(list.SrcList, lines);
-    setItems(list.tb1, numbers);
+    list.SrcList.SetItems(lines);
+    list.tb1.SetItems(numbers);
 
     // An index that names no track of this disc is left out of the program.
     QStringList program;
@@ -100,7 +92,7 @@ void readRecord(TQvMainForm &main, TQvListForm &list)
         if (index < lines.size())
             program.append(lines[index]);
     }
-    setItems(list.DstList, program);
+    list.DstList.SetItems(program);
 
     list.tb1.Enabled = list.SrcList.Count() > 0;
     if (list.tb1.Enabled) {

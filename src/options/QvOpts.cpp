@@ -310,7 +310,7 @@ void TQvOptionsForm::SetDeviceNumber(int v, const QString &autoWord)
         m_main.VolumeDeviceId = QString::number(v);
     } else {
         m_main.FindVolumeDevice();
-        cb4.Items[0] = autoWord + QStringLiteral(" (") + m_main.VolumeDeviceId + u')';
+        cb4.SetItem(0, autoWord + QStringLiteral(" (") + m_main.VolumeDeviceId + u')');
     }
     cb4.SetItemIndex(v);
 }

@@ -14,7 +14,7 @@ void TQvMainForm::BuildMainMenu()
     menu.addSeparator();
     Openskin1 = menu.add(QStringLiteral("Openskin1"), QStringLiteral("&Skin selection"));
     SelectSkinDirectory1 =
-            Openskin1->add(QStringLiteral("SelectSkinDirectory1"), QStringLiteral("Skin Browser"));
+        Openskin1->add(QStringLiteral("SelectSkinDirectory1"), QStringLiteral("Skin Browser"));
     SelectSkinDirectory1->ShortCut = QStringLiteral("Ctrl+S");
     Openskin1->addSeparator();
     menu.addSeparator();
@@ -39,7 +39,8 @@ void TQvMainForm::BuildMainMenu()
     Presets1 = menu.add(QStringLiteral("Presets1"), QStringLiteral("Prese&ts"));
     New = Presets1->add(QStringLiteral("New"), QStringLiteral("&New..."));
     Presets1->addSeparator();
-    AppendPreset2 = Presets1->add(QStringLiteral("AppendPreset2"), QStringLiteral("&Append preset"));
+    AppendPreset2 =
+        Presets1->add(QStringLiteral("AppendPreset2"), QStringLiteral("&Append preset"));
     Presets1->addSeparator();
     LoadPreset1 = Presets1->add(QStringLiteral("LoadPreset1"), QStringLiteral("&Open preset..."));
     SavePreset1 = Presets1->add(QStringLiteral("SavePreset1"), QStringLiteral("&Save preset"));
@@ -63,15 +64,15 @@ void TQvMainForm::BuildMainMenu()
         ShowHint = showtrackinfos1->Checked;
     });
     AMS2->OnClick = guard([this] { AMS2Click(); });
+    Configure3->OnClick = guard([this] {
+        if (QvListForm)
+            QvListForm->Show();
+    });
     Activate2->OnClick = guard([this] { Activate2Click(); });
     Deactivate1->OnClick = guard([this] { Deactivate1Click(); });
     Shuffle1->OnClick = guard([this] { Shuffle1Click(); });
     SelectSkinDirectory1->OnClick = guard([this] { SelectSkinDirectory1Click(); });
     Configure2->OnClick = guard([this] { Configure2Click(); });
-    Configure3->OnClick = guard([this] {
-        if (QvListForm)
-            QvListForm->Show();
-    });
     MiniPlayer1->OnClick = guard([this] { ToggleMiniPlayer(); });
     Exit1->OnClick = guard([this] { Exit1Click(); });
     New->OnClick = guard([this] { NewClick(); });

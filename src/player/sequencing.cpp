@@ -170,11 +170,11 @@ void TQvMainForm::ApplyProgram()
 
 void TQvMainForm::Activate2Click()
 {
-    // FIXME: "Activate" is the playlist window's Apply, which first rebuilds ProgramOrder from
-    // its program list; until the playlist editor lands it applies ProgramOrder as it stands.
+    // "Activate" is the playlist window's Apply: the program comes from its program list.
     if (QvListForm)
-        QvListForm->ListPlayPending = false;
-    ApplyProgram();
+        QvListForm->apply1Click();
+    else
+        ApplyProgram();
 }
 
 void TQvMainForm::Deactivate1Click()

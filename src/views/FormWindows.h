@@ -5,7 +5,6 @@
 namespace quavelin {
 
 struct FormWindow;
-class TQvListForm;
 
 // A window that follows a form's visibility; closing it only hides it.
 class FormShell : public QWidget
@@ -19,20 +18,6 @@ protected:
 
 private:
     FormWindow &m_form;
-};
-
-// The playlist window; its size is the form's, and is stored at exit.
-class PlaylistWindow : public FormShell
-{
-    Q_OBJECT
-public:
-    explicit PlaylistWindow(TQvListForm &form);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    TQvListForm &m_list;
 };
 
 } // namespace quavelin

@@ -3,6 +3,7 @@
 #include "player/QvMain.h"
 #include "views/KeyPreview.h"
 #include "views/MenuBuilder.h"
+#include "views/MouseInput.h"
 #include "views/X11Surface.h"
 
 #include <QAbstractEventDispatcher>
@@ -34,20 +35,6 @@ constexpr int kHintMaxWidth = 200;
 constexpr int kHintPadX = 4, kHintPadY = 2;
 constexpr int kHintShadowSize = 2;
 const QPoint kHintOffset {0, 20};
-
-std::optional<MouseButton> buttonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return MouseButton::Left;
-    case Qt::RightButton:
-        return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
-    default:
-        return std::nullopt;
-    }
-}
 
 QFont hintFont()
 {

@@ -139,20 +139,23 @@ start_pulse() {
     fail "the sound server did not start: $(cat "$dir/daemon.log")"
 }
 
-# Records what the sound server's sink plays into $WORK/heard.wav. The recorder takes a while
-# to start with a display set: start it before the player.
+stop_pulse() {
+    [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
+    PULSE_PID=
+}
+
+# Records what the sink "e2e" plays into $WORK/heard.wav. The recorder takes a while to start
+# with a display set: start it before the player.
 RECORDER_PID=
 start_recorder() {
     parecord --device=e2e.monitor --file-format=wav "$WORK/heard.wav" &
     RECORDER_PID=$!
 }
 
-# Ends the recording; an interrupted parecord keeps what it has written.
+# Stops the recorder, once it has written its file, and sets HEARD_RMS to the RMS amplitude of
+# what it heard.
+HEARD_RMS=
 stop_recorder() {
     kill -INT "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; RECORDER_PID=
-}
-
-stop_pulse() {
-    [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
-    PULSE_PID=
+    HEARD_RMS=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
 }

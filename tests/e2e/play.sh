@@ -24,12 +24,12 @@ cmp -s "$WORK/stopped.png" "$WORK/playing.png" && fail "the face did not change 
 xdotool mousemove --window "$window" 157 80 click 1  # stop1
 sleep 1
 stop_recorder
+rms=$HEARD_RMS
 stopped=$(player_title "$window")
 sleep 1.5
 [ "$(player_title "$window")" = "$stopped" ] || fail "the title still moves after stop"
 
 # What the sink heard: loud enough to be the demo disc, not silence.
-rms=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
 awk -v r="$rms" 'BEGIN { exit !(r > 0.02) }' || fail "the sink heard no music (RMS $rms)"
 
 # Leaving while the last track plays, with "Yes" at the question: the windows go, the disc

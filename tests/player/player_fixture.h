@@ -2,6 +2,7 @@
 
 #include "components/QvAbout.h"
 #include "components/QvThdtimer.h"
+#include "discinfo/TrackLine.h"
 #include "options/QvOpts.h"
 #include "platform/sim/SimMachine.h"
 #include "player/QvMain.h"
@@ -161,10 +162,14 @@ protected:
     {
         return play(form->TrackStart(k), form->TrackStart(k) + form->TrackLength(k));
     }
-    // A program applied as the playlist window's Apply hands it over.
-    void applyProgram(TTrackList order)
+    // A program applied as the playlist window's Apply hands it over: its program list holds
+    // the lines of these tracks.
+    void applyProgram(const TTrackList &order)
     {
-        form->ProgramOrder = std::move(order);
+        QStringList lines;
+        for (int track : order)
+            lines.append(list->SrcList.Items.value(track - 1, trackLabel(track)));
+        list->DstList.SetItems(lines);
         form->Activate2->Click();
     }
 };

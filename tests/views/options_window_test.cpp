@@ -2,6 +2,7 @@
 #include "views/KeyPreview.h"
 #include "views/MainWindow.h"
 #include "views/OptionsWindow.h"
+#include "views/PlaylistWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,10 +134,6 @@ TEST(KeyPreviewTest, SeesEachKeyOnceAndLeavesItToTheFocusedWidget)
     QStringList seen;
     new KeyPreview(
         player, [&](int key, Qt::KeyboardModifiers) { seen.append(QKeySequence(key).toString()); });
-    // Another window, as the playlist's, with an edit of its own.
-    QWidget other;
-    auto *otherEdit = new QLineEdit(&other);
-
     player.show();
     QApplication::setActiveWindow(&player);
     edit->setFocus();
@@ -147,14 +144,26 @@ TEST(KeyPreviewTest, SeesEachKeyOnceAndLeavesItToTheFocusedWidget)
     sendKey(edit, Qt::Key_F10);
     EXPECT_EQ(edit->text(), "p");
     EXPECT_EQ(seen, QStringList({"P", "F10"}));
+}
 
-    other.show();
-    QApplication::setActiveWindow(&other);
-    otherEdit->setFocus();
+TEST_F(OptionsView, AKeyTypedInThePlaylistWindowsEditStaysThere)
+{
+    MainWindow main(*form);
+    PlaylistWindow playlist(*list, *form);
+    main.show();
+    list->Show();
+    auto *artist = playlist.findChild<QLineEdit *>(QStringLiteral("ed1"));
+    ASSERT_NE(artist, nullptr);
+    QApplication::setActiveWindow(&playlist);
+    artist->setFocus();
     QApplication::processEvents();
-    sendKey(otherEdit, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
-    EXPECT_EQ(otherEdit->text(), "e");
-    EXPECT_EQ(seen, QStringList({"P", "F10"}));
+    ASSERT_EQ(QApplication::focusWidget(), artist);
+    list->ed1.SetText(QString());
+    sendKey(artist, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    sendKey(artist, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    EXPECT_EQ(artist->text(), "p.");
+    EXPECT_EQ(list->ed1.Text, "p.");
+    EXPECT_EQ(plays(), QStringList()); // the player's keys are the player window's
 }
 
 } // namespace
