@@ -10,12 +10,28 @@ start_app
 dismiss_greeting
 window=$(player_window)
 settings=$XDG_CONFIG_HOME/TOVEK/Quavelin.json
+# The player's window can be made anew while the program starts, and its title changes with
+# the play: look it up by the program and its size each time.
+focus_player() {
+    local id
+    window=
+    for _ in $(seq 1 50); do
+        for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+            [ "$(geometry "$id" | awk '{print $3 "x" $4}')" = "314x91" ] && window=$id
+        done
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no 314x91 window of the program"
+    xdotool windowfocus --sync "$window"
+}
+
 # Where the large digits are, or the trace in oscilloscope mode.
 display_crop=80x15+$((247 + 87 + 20))+288
 sleep 1
 
 import -window root -crop "$display_crop" "$WORK/time.png"
-xdotool windowfocus --sync "$window"
+focus_player
 xdotool key F1
 options=$(wait_window "^Options$")
 sleep 0.5
@@ -47,7 +63,7 @@ rms_between() {
     sox "$WORK/heard.wav" -n trim "$1" "=$2" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
 
-xdotool windowfocus --sync "$window"
+focus_player
 xdotool key p
 sleep 1
 play_from=$(heard_seconds)
@@ -103,7 +119,7 @@ cmp -s "$WORK/time.png" "$WORK/restarted.png" && fail "the next start shows the 
 compare -metric AE "$WORK/oscilloscope.png" "$WORK/restarted.png" null: 2>"$WORK/diff" ||
     fail "the next start does not show the oscilloscope ($(cat "$WORK/diff") pixels differ)"
 # Leaving from the dialog, where the keys act as in the player: no window stays behind.
-xdotool windowfocus --sync "$window"
+focus_player
 xdotool key F1
 options=$(wait_window "^Options$")
 xdotool windowfocus --sync "$options"
