@@ -122,16 +122,12 @@ int main(int argc, char **argv)
     desktop.setWindow(&mainWindow);
     dialogs.setParent(&mainWindow);
 
-    // The player's window is the program: leaving it leaves the others too, shown or not.
-    const std::array<QWidget *, 3> otherWindows {&aboutWindow, &playlistWindow, &optionsWindow};
-    for (QWidget *other : otherWindows)
-        other->setAttribute(Qt::WA_QuitOnClose, false);
-
     mainWindow.show();
     // The poll starts with the first activation; ask for it rather than wait for a click.
     mainWindow.activateWindow();
     const int result = app.exec();
-    for (QWidget *other : otherWindows)
+    // Leaving the player leaves its other windows too, also when the disc plays on.
+    for (QWidget *other : std::array<QWidget *, 3> {&aboutWindow, &playlistWindow, &optionsWindow})
         other->hide();
     keepPlayingWithoutWindows(app, cd);
     return result;

@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
@@ -280,6 +281,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (closes) {
         m_hintWindow->hide();
         event->accept();
+        // The player's window is the program: its close ends the event loop, whatever other
+        // window of the program is still open. Not quit(), which first asks every window to
+        // close, and the other windows only hide when asked.
+        QCoreApplication::exit(0);
     } else {
         event->ignore();
     }
