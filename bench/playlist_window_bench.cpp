@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen ./build/release/bench/playlist_window_bench
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "discinfo/TrackLine.h"
 #include "views/PlaylistWindow.h"
 
@@ -108,11 +109,5 @@ BENCHMARK(BM_DragStepOnScreen)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runGuiBenchmarks(argc, argv);
 }

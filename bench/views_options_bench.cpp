@@ -2,9 +2,10 @@
 // and painted, on a real X server. Each iteration makes the dialog afresh, as the program does
 // at start, so that every show is a first one (a new native window, the style sheets applied,
 // every page laid out). Run by hand under an X server:
-//   xvfb-run -a build/release/bench/views_options_bench
+//   QT_QPA_PLATFORM=xcb xvfb-run -a build/release/bench/views_options_bench
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "views/OptionsWindow.h"
 
 #include <QApplication>
@@ -65,9 +66,5 @@ BENCHMARK(BM_OptionsDialogFirstShow)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runGuiBenchmarks(argc, argv);
 }

@@ -16,8 +16,10 @@
 #include "platform/qt/QtMainThread.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/QtTray.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
+#include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
 #include "views/OptionsWindow.h"
@@ -81,6 +83,7 @@ int main(int argc, char **argv)
     QtClock clock;
     QtFonts fonts;
     QtImages images;
+    QtTray tray;
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
     PulseAux aux(output);
@@ -99,10 +102,12 @@ int main(int argc, char **argv)
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    platform.tray = &tray;
 
     TQvMainForm mainForm(platform);
     mainForm.FormCreate();
     TQvAboutForm aboutForm;
+    aboutForm.FormCreate();
     TQvListForm listForm(mainForm);
     listForm.Width = mainForm.PlaylistWidth;
     listForm.Height = mainForm.PlaylistHeight;
@@ -111,7 +116,7 @@ int main(int argc, char **argv)
     mainForm.AttachForms(&aboutForm, &listForm, &optionsForm);
 
     MainWindow mainWindow(mainForm);
-    FormShell aboutWindow(aboutForm, aboutForm.Caption, QSize(300, 200));
+    AboutWindow aboutWindow(aboutForm);
     PlaylistWindow playlistWindow(listForm, mainForm);
     OptionsWindow optionsWindow(optionsForm);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,

@@ -180,9 +180,7 @@ void drawButton(Bitmap &b, const QRect &r, Symbol symbol, const SkinPalette &p, 
                lit == Lit::Yes ? p.recordLit : p.record);
 }
 
-// A key with its number, 15x14 at the top of its 15x16 place. Its last two rows stay the
-// body's: the track-key panel kept at a skin load (PodAuto) is two rows shorter than the panel,
-// so a hidden key of the bottom row gets only its upper 14 rows repainted empty.
+// A key with its number, 15x14 at the top of its 15x16 place; its last two rows are the body's.
 constexpr QSize kKeySize {15, 14};
 
 void drawKey(Bitmap &b, int x, int y, int number, const SkinPalette &p, Lit lit)

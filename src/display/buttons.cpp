@@ -14,7 +14,7 @@ using ButtonHandler = void (TQvMainForm::*)(MouseButton, int, int);
 using MoveHandler = void (TQvMainForm::*)(int, int);
 using ClickHandler = void (TQvMainForm::*)();
 
-// One hit area of the full window: its design name, rectangle, tooltip and handlers.
+// One hit area of the full window: its name, rectangle, tooltip and handlers.
 struct AreaSpec
 {
     const char *name;

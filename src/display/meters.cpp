@@ -162,6 +162,9 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
     const int y = DisplayTop + kTraceArea.top();
     if (MainMode == 1) {
         AllImg.copyRect(x, y, DisImg, kTraceArea);
+        // The wipe covers the minus bar, which the trace then crosses.
+        if (MinusShown)
+            AllImg.fillRect(layout::kMinusBar.translated(DisplayLeft, DisplayTop));
         AllImg.moveTo(x - 1, y + 8);
         for (int i = kTraceStride; i < kBufferSize; i += kTraceStride)
             AllImg.lineTo(x + i / kTraceStride, y + (recorded[size_t(i)] + 1) / 16);

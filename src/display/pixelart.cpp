@@ -19,6 +19,15 @@ uint32_t mix(uint32_t a, uint32_t b, int t)
     return kOpaque | channel(16) | channel(8) | channel(0);
 }
 
+uint32_t mix(uint32_t a, uint32_t b, int step, int steps)
+{
+    auto channel = [&](int shift) {
+        const int ca = int(a >> shift) & 0xFF, cb = int(b >> shift) & 0xFF;
+        return uint32_t(ca + (cb - ca) * step / std::max(1, steps)) << shift;
+    };
+    return kOpaque | channel(16) | channel(8) | channel(0);
+}
+
 void fillBox(Bitmap &b, int x, int y, int w, int h, uint32_t color)
 {
     b.fill(QRect(x, y, w, h), color | kOpaque);

@@ -18,6 +18,8 @@ namespace quavelin::pixelart {
 
 // a moved t/255 of the way toward b.
 [[nodiscard]] uint32_t mix(uint32_t a, uint32_t b, int t);
+// a moved step/steps of the way toward b, each part rounded toward a.
+[[nodiscard]] uint32_t mix(uint32_t a, uint32_t b, int step, int steps);
 
 void fillBox(Bitmap &b, int x, int y, int w, int h, uint32_t color);
 void hLine(Bitmap &b, int x, int y, int w, uint32_t color);

@@ -27,11 +27,27 @@ const QString kMinus = QStringLiteral("Minus");
 const QString kNoColor = QStringLiteral("000000"); // what a missing colour key reads as
 
 // klad2's empty track-key panel, kept in PodAuto at each load.
-constexpr QRect kTrackKeyPanel {230, 0, 83, 68};
+constexpr QRect kTrackKeyPanel {230, 0, 83, 70};
+
+// The path of the file `name` in the folder `dir`, its name matched without regard to letter
+// case: skins are often made on file systems that ignore it. The exact case comes first. Empty
+// when the folder has no such file.
+[[nodiscard]] QString skinFile(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty())
+        return {};
+    const QString exact = dir + QLatin1Char('/') + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    // Name filters compare without case unless told otherwise.
+    const QDir folder(dir);
+    const QStringList found = folder.entryList({name}, QDir::Files | QDir::Hidden, QDir::Name);
+    return found.isEmpty() ? QString() : folder.filePath(found.first());
+}
 
 [[nodiscard]] bool isSkinFolder(const QString &dir)
 {
-    return !dir.isEmpty() && QFileInfo(dir + QLatin1Char('/') + kSkinIni).isFile();
+    return !skinFile(dir, kSkinIni).isEmpty();
 }
 
 // A colour of skin.ini: six hexadecimal digits, red, green and blue. Any other text is no
@@ -86,14 +102,14 @@ void TQvMainForm::LoadSkin()
         // its empty panel must not take in the labels of the keys shown now.
         klad2.copyRect(kTrackKeyPanel.x(), kTrackKeyPanel.y(), PodAuto, PodAuto.rect());
         for (const SkinFile &file : kSkinFiles) {
-            const QString path = dir + QLatin1Char('/') + QLatin1String(file.fileName);
-            if (!QFileInfo(path).isFile())
+            const QString path = skinFile(dir, QLatin1String(file.fileName));
+            if (path.isEmpty())
                 continue;
             // A file that cannot be decoded leaves the picture in place, as a missing one does.
             if (const std::optional<Bitmap> picture = m_platform.images->loadBmp(path))
                 putPicture(this->*file.holder, *picture);
         }
-        const ProfileFile ini = ProfileFile::open(dir + QLatin1Char('/') + kSkinIni);
+        const ProfileFile ini = ProfileFile::open(skinFile(dir, kSkinIni));
         if (const auto color = skinColor(ini.readString(kColors, kInfobarFont, kNoColor)))
             InfoFontColor = *color;
         if (const auto color = skinColor(ini.readString(kColors, kMinus, kNoColor)))

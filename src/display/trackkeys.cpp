@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTrackKeys = 20;
 constexpr int kPanelLeft = 230;
-constexpr QRect kPanel {kPanelLeft, 0, 83, 68};
+constexpr QRect kPanel {kPanelLeft, 0, 83, 70}; // four rows of keys, 16 rows high, 2 apart
 constexpr int kKeyWidth = 15, kKeyHeight = 16;
 
 // Keys 1..count visible, the others hidden; then the labels.

@@ -2,8 +2,11 @@
 // column, dragged with snapping to the screen's edges, its menu, minimize and close buttons; and
 // the switch between the full window and the mini player.
 
+#include "components/TrayIcon.h"
 #include "platform/Desktop.h"
 #include "player/QvMain.h"
+
+#include <utility>
 
 namespace quavelin {
 
@@ -94,13 +97,21 @@ void TQvMainForm::SetTitlePressed(bool flag)
 
 void TQvMainForm::TitImgMouseDown(MouseButton button, int x, int y)
 {
+    // The press of a double click comes after the switch of the layout has moved the strip
+    // from under it: it is no grab.
+    const bool doubleClick = std::exchange(TitleDoubleClicked, false);
     if (button != MouseButton::Left)
         return;
-    if (inDrag(x)) {
+    if (inDrag(x) && !doubleClick) {
         SetTitlePressed(true);
         MouseHeld = true;
         DragGrabX = int16_t(x);
         DragGrabY = int16_t(y);
+    }
+    // Hidden, the bar has no buttons.
+    if (DisplayTop != kTitleShown) {
+        DrawTitleBar();
+        return;
     }
     if (inMenu(x))
         MenuButtonDown = true;
@@ -159,7 +170,7 @@ void TQvMainForm::TitImgMouseUp(MouseButton button, int x, int)
                 PopupMainMenu(QPoint(Left + DisplayLeft + 2, Top + 16));
         } else if (inMinimize(x) && MinimizeButtonDown) {
             m_platform.desktop->minimize();
-            TrayIconEnabled = true;
+            TrayIcon1->SetEnabled(true);
         } else if (inClose(x) && CloseButtonDown) {
             Exit1Click();
         }
@@ -172,6 +183,7 @@ void TQvMainForm::TitImgMouseUp(MouseButton button, int x, int)
 
 void TQvMainForm::TitImgDblClick()
 {
+    TitleDoubleClicked = true;
     ToggleMiniPlayer();
 }
 

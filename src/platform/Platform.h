@@ -12,6 +12,7 @@ class Images;
 class MainThread;
 class Registry;
 class Timers;
+class Tray;
 class WaveInput;
 
 // The machine, as the forms see it. The pointers are not owned and outlive the forms.
@@ -28,6 +29,7 @@ struct Platform
     MainThread *mainThread = nullptr;
     Fonts *fonts = nullptr;
     Images *images = nullptr;
+    Tray *tray = nullptr; // none: no icon in the notification area
 };
 
 } // namespace quavelin

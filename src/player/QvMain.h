@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
@@ -24,6 +25,7 @@ class TQvAboutForm;
 class TQvListForm;
 class TQvOptionsForm;
 class TQvThreadedTimer;
+class TTrayIcon;
 
 // The program order: 1-based track numbers in play order, repeats allowed.
 using TTrackList = std::vector<uint8_t>;
@@ -65,7 +67,7 @@ public:
     void RefreshPlayState();
     void SetLoopPlay(bool flag);
     void FillTrackTable();
-    // Values of the track table: the design's start(k), length(k), DiscLength and DiscEnd.
+    // Values of the track table: start(k), length(k), DiscLength and DiscEnd.
     [[nodiscard]] int TrackStart(int track) const;
     [[nodiscard]] int TrackLength(int track) const;
     [[nodiscard]] int TrackCount() const { return sg1.RowCount() - 1; }
@@ -216,6 +218,12 @@ public:
     // the last; AMSTimer runs only during such a gap and disables itself.
     void AMS2Click();
     void AMStimerTimer();
+    // Starts a full gap before the prepared entry; DisarmGap ends one without playing.
+    void ArmGap();
+    void DisarmGap();
+    // Set while the play that a gap superseded may still notify: the device stands at the end
+    // of the entry before, which says nothing about the prepared one. Any play clears it.
+    bool GapSupersededPlay = false;
 
     // --- Loop (loop.cpp) ---
     // The A-B loop of a preset row: LoopTimer is enabled exactly while LoopActive is set and
@@ -411,6 +419,7 @@ public:
     bool TitlePressed = false; // the title bar shows its held row, during a drag
     bool MenuButtonDown = false, MinimizeButtonDown = false, CloseButtonDown = false;
     int16_t DragGrabX = 0, DragGrabY = 0; // where in the strip the drag took hold
+    bool TitleDoubleClicked = false; // the next press of the strip is a double click's
     int ClientWidth = 314; // 140 in the mini player; the height is 91 in both
     // For the view: open the main menu with its top-left corner at this screen point.
     std::function<void(QPoint)> PopupMainMenu;
@@ -426,7 +435,7 @@ public:
     // Fills HitAreas from the window's table, in the full layout with no track key shown; the
     // constructor runs it.
     void BuildHitAreas();
-    // The area of that design name ("play1", "pk7", "TitImg"); null for an unknown name.
+    // The area of that name ("play1", "pk7", "TitImg"); null for an unknown name.
     [[nodiscard]] HitArea *Area(QAnyStringView name);
     // A button's rectangle of the window from a skin picture, which holds it 87 - DisplayLeft
     // pixels further right.
@@ -434,7 +443,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 68}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -501,7 +510,9 @@ public:
     void Configure2Click();
 
     // --- Menus (menu.cpp) ---
-    MenuItem QvMainMenu;
+    // "&About...": the about window, modally; the main window's top edge stays where it was.
+    void About2Click();
+    TQvPopupMenu QvMainMenu; // light grey, bold black captions, the selection lowered
     MenuItem *about2 = nullptr;
     MenuItem *Openskin1 = nullptr;
     MenuItem *SelectSkinDirectory1 = nullptr;
@@ -538,7 +549,9 @@ public:
     TQvOptionsForm *QvOptionsForm = nullptr;
 
     bool FirstActivation = true;
-    bool TrayIconEnabled = true;
+    // The icon in the notification area: the hint "Quavelin 2.12", the main menu on a right
+    // click, About on a double click.
+    std::unique_ptr<TTrayIcon> TrayIcon1;
 
     // Runs a handler the way every entry from the platform runs: an error ends the handler
     // and is shown in the error box; nothing is rolled back.
@@ -550,7 +563,11 @@ public:
 
 private:
     void BuildMainMenu();
+    void CreateTrayIcon();
     void CreateTimers();
+    // Ends the four threaded timers' workers, running a tick already handed over, then lets
+    // the timers go.
+    void EndThreadedTimers();
     void BindDeviceEvents();
 
     // --- Steps of the status poll (polling.cpp) ---

@@ -21,4 +21,19 @@ void TQvMainForm::AMStimerTimer()
     AMSTimer->SetEnabled(false);
 }
 
+void TQvMainForm::ArmGap()
+{
+    GapSupersededPlay = true;
+    // A gap armed again (after an entry that was played inside the last one) starts afresh.
+    AMSTimer->SetEnabled(false);
+    AMSTimer->SetInterval(AmsResolution * 1000);
+    AMSTimer->SetEnabled(true);
+}
+
+void TQvMainForm::DisarmGap()
+{
+    GapSupersededPlay = false;
+    AMSTimer->SetEnabled(false);
+}
+
 } // namespace quavelin

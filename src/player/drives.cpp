@@ -1,12 +1,11 @@
 // Choosing the drive, opening the device on it, the volume device, and disc changes.
 
-#include "player/QvMain.h"
-
 #include "components/QvThdtimer.h"
 #include "options/QvOpts.h"
 #include "platform/AuxAudio.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/MainThread.h"
+#include "player/QvMain.h"
 
 namespace quavelin {
 
@@ -50,8 +49,12 @@ void TQvMainForm::OpenCdDevice()
         VolumeDeviceId = QStringLiteral("00");
     QvOptionsForm->tb1.SetMax(devices.Count() - 1);
     QvOptionsForm->se1.SetMax(devices.Count() - 1);
-    if (VolumeDeviceId == QLatin1String("00"))
+    if (VolumeDeviceId == QLatin1String("00")) {
         FindVolumeDevice();
+        // The bars were read at the first activation, before there was a device to read.
+        if (VolumeDeviceId != QLatin1String("00"))
+            ShowVolumeBars();
+    }
 }
 
 void TQvMainForm::FindVolumeDevice()

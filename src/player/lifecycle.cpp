@@ -3,6 +3,7 @@
 #include "player/QvMain.h"
 
 #include "components/QvThdtimer.h"
+#include "components/TrayIcon.h"
 #include "options/QvOpts.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
@@ -23,6 +24,7 @@ const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 {
     BuildMainMenu();
+    CreateTrayIcon();
     BuildHitAreas();
     LoadBuiltinSkin();
     CreateTimers();
@@ -32,16 +34,34 @@ TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
 TQvMainForm::~TQvMainForm()
 {
     // Timers first: their ticks call into this form. A form closed by FormClose has none left.
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
-    LoopTimer.reset();
+    EndThreadedTimers();
     if (m_platform.cd) {
         m_platform.cd->OnNotify = nullptr;
         m_platform.cd->OnDeviceChange = nullptr;
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+}
+
+void TQvMainForm::EndThreadedTimers()
+{
+    // A tick that a worker handed over just before it was told to end still runs, and its
+    // handler may reach its own timer or another one through these pointers: every worker has
+    // ended before any timer goes.
+    std::unique_ptr<TQvThreadedTimer> *const timers[] = {&DisplayTimer, &SeekTimer, &AMSTimer,
+                                                         &LoopTimer};
+    for (auto *timer : timers) {
+        if (!*timer)
+            continue;
+        (*timer)->SetEnabled(false);
+        TTimerThread &worker = *(*timer)->TimerThread;
+        worker.Terminate();
+        worker.SignalWakeEvent();
+        worker.Resume();
+        worker.WaitFor();
+    }
+    for (auto *timer : timers)
+        timer->reset();
 }
 
 void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptionsForm *options)
@@ -176,6 +196,7 @@ int TQvMainForm::DiscEnd() const
 
 void TQvMainForm::PlayRange()
 {
+    GapSupersededPlay = false;
     m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
     RefreshPlayState();
 }
@@ -299,11 +320,9 @@ bool TQvMainForm::FormClose()
         m_platform.waveIn->reset();
         m_platform.waveIn->close();
     }
-    TrayIconEnabled = false;
+    TrayIcon1->SetEnabled(false);
 
-    DisplayTimer.reset();
-    SeekTimer.reset();
-    AMSTimer.reset();
+    EndThreadedTimers();
     ScrollTimer.reset();
     VolumeTimer.reset();
     FreeLanguageMenuItems();

@@ -6,6 +6,7 @@
 #include "player/QvMain.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quavelin {
 
@@ -20,13 +21,12 @@ int32_t firstWait(int32_t length)
     return std::min(length, kLongestWait);
 }
 
-// B of a preset row moved to A + factor x (B - A). Neither the disc's end nor A bounds it; a
-// value beyond 32 bits is written as it is and fails the next conversion, as any bad cell.
-void scaleLength(StringGrid &presets, int row, int64_t numerator, int64_t denominator)
+// B of a preset row moved to A + factor x (B - A), at most `end`, so that it stays a position.
+void scaleLength(StringGrid &presets, int row, int64_t numerator, int64_t denominator, int64_t end)
 {
     const int64_t a = presets.IntCell(0, row);
     const int64_t b = presets.IntCell(1, row);
-    presets.SetCell(1, row, QString::number(a + (b - a) * numerator / denominator));
+    presets.SetCell(1, row, QString::number(std::min(a + (b - a) * numerator / denominator, end)));
 }
 
 } // namespace
@@ -120,7 +120,8 @@ void TQvMainForm::div1MouseUp(MouseButton, int, int)
 
 void TQvMainForm::div1Click()
 {
-    scaleLength(prest, prest.Row(), 1, 2);
+    // Half of the stretch is never past the larger of A and B.
+    scaleLength(prest, prest.Row(), 1, 2, std::numeric_limits<int32_t>::max());
 }
 
 void TQvMainForm::mul1MouseDown(MouseButton, int, int)
@@ -136,7 +137,10 @@ void TQvMainForm::mul1MouseUp(MouseButton, int, int)
 void TQvMainForm::mul1Click()
 {
     m_platform.desktop->beep();
-    scaleLength(prest, prest.Row(), 2, 1);
+    // The doubled loop ends at the disc's end at the latest; without a disc, at the last
+    // position a cell can hold.
+    const int64_t end = DiscUnread ? std::numeric_limits<int32_t>::max() : DiscEnd();
+    scaleLength(prest, prest.Row(), 2, 1, end);
 }
 
 } // namespace quavelin

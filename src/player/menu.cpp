@@ -1,13 +1,21 @@
 // The main menu: its entries, their captions and the check marks that hold player state.
 
+#include "components/QvAbout.h"
+#include "components/TrayIcon.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
+
+#include <utility>
 
 namespace quavelin {
 
 void TQvMainForm::BuildMainMenu()
 {
     QvMainMenu.Name = QStringLiteral("QvMainMenu");
+    QvMainMenu.Tag = 100;
+    QvMainMenu.SetStyle(TRxMenuStyle::msBtnLowered);
+    QvMainMenu.SetMenuBackColor(0xDFDFDF);
+    QvMainMenu.SetMenuFontColor(0x000000);
     MenuItem &menu = QvMainMenu;
 
     about2 = menu.add(QStringLiteral("about2"), QStringLiteral("&About..."));
@@ -57,7 +65,25 @@ void TQvMainForm::BuildMainMenu()
     Exit1 = menu.add(QStringLiteral("Exit1"), QStringLiteral("E&xit Quavelin"));
     Exit1->ShortCut = QStringLiteral("Ctrl+X");
 
+    constexpr std::pair<MenuItem * TQvMainForm::*, int> kTags[] = {
+        {&TQvMainForm::about2, 101},
+        {&TQvMainForm::Openskin1, 102},
+        {&TQvMainForm::SelectSkinDirectory1, 103},
+        {&TQvMainForm::Configure2, 104},
+        {&TQvMainForm::Language1, 105},
+        {&TQvMainForm::Playlist2, 106},
+        {&TQvMainForm::Configure3, 107},
+        {&TQvMainForm::Activate2, 109},
+        {&TQvMainForm::Deactivate1, 110},
+    };
+    for (const auto &[entry, tag] : kTags)
+        (this->*entry)->Tag = tag;
+
+    // The skin items are made afresh every time the menu opens.
+    QvMainMenu.OnPopup = guard([this] { QvMainMenuPopup(); });
+
     // Entries whose behaviour is the player's own, bound once.
+    about2->OnClick = guard([this] { About2Click(); });
     Repeat1->OnClick = guard([this] { Repeat1Click(); });
     showtrackinfos1->OnClick = guard([this] {
         showtrackinfos1->SetChecked(!showtrackinfos1->Checked);
@@ -79,6 +105,26 @@ void TQvMainForm::BuildMainMenu()
     AppendPreset2->OnClick = guard([this] { AppendPreset2Click(); });
     LoadPreset1->OnClick = guard([this] { LoadPreset1Click(); });
     SavePreset1->OnClick = guard([this] { SavePreset1Click(); });
+}
+
+void TQvMainForm::CreateTrayIcon()
+{
+    TrayIcon1 = std::make_unique<TTrayIcon>(m_platform.tray, m_platform.desktop);
+    TrayIcon1->PopupMenu = &QvMainMenu;
+    TrayIcon1->AutoShow = true;
+    TrayIcon1->SetEnabled(true);
+    TrayIcon1->SetHint(QStringLiteral("Quavelin 2.12"));
+}
+
+void TQvMainForm::About2Click()
+{
+    // The window manager may move the main window while the about window is up.
+    const int top = Top;
+    if (QvAboutForm)
+        QvAboutForm->ShowModal();
+    Top = top;
+    if (PositionChanged)
+        PositionChanged();
 }
 
 } // namespace quavelin

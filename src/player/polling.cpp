@@ -81,6 +81,9 @@ void TQvMainForm::ResetToNoDisc()
     }
     SetInfoText(NoDiscText);
     DiscUnread = true;
+    // Nothing that was armed for the disc that went may start the next one.
+    SetLoopActive(false);
+    DisarmGap();
     if (ProgramActive)
         DeactivateProgram();
     CurrentTrack = 1;
@@ -166,11 +169,12 @@ QString TQvMainForm::PresetInfoLine(int row) const
 
 void TQvMainForm::MoveThumb(int32_t start, int32_t length)
 {
-    // A track of length 0 has nowhere to run: the thumb stays at its first place.
-    double x = length > 0 ? double(kThumbTravel) / length * (Position - start) : 1.0;
+    // A track of length 0 has nowhere to run: the thumb stays at its first place. Whole
+    // numbers, so that a place that falls on a pixel lands on it.
+    int64_t x = length > 0 ? int64_t(kThumbTravel) * (Position - start) / length : 1;
     // A position outside the track (in the lead-in, the track kept from before) leaves the
-    // thumb on the bar, and the conversion below within int.
-    x = std::clamp(x, 1.0, double(kThumbTravel));
+    // thumb on the bar.
+    x = std::clamp<int64_t>(x, 1, kThumbTravel);
     const int pos = static_cast<int>(x) + 1;
     if (PlayState == 1 && !TrackBarDragging && pos != TrackBarPos)
         SetTrackBarPos(pos);

@@ -55,9 +55,9 @@ void TQvMainForm::AdvanceProgram()
 {
     if (!ProgramActive || ProgramOrder.empty())
         return;
-    // A play replaced or paused in mid-entry is short of the entry's end. During a gap the
-    // device stands at the end of the entry before, which says nothing about the prepared one.
-    if (Position < ProgramEntryEnd - kEntryEndSlack || AMSTimer->Enabled())
+    // A play replaced or paused in mid-entry is short of the entry's end; the play that a gap
+    // superseded says nothing about the prepared entry.
+    if (Position < ProgramEntryEnd - kEntryEndSlack || GapSupersededPlay)
         return;
     // At its end the program starts over, until it is deactivated or the disc goes.
     ++ProgramIndex;
@@ -66,13 +66,13 @@ void TQvMainForm::AdvanceProgram()
     if (ShuffleOn)
         PickRandomEntry();
     PrepareEntry(EntryFrom::TrackStart);
+    // The prepared entry is the current one from now on, for a stop before the next poll too.
     Position = PlayParams.dwFrom;
-    if (AMS2->Checked) {
-        AMSTimer->SetInterval(AmsResolution * 1000);
-        AMSTimer->SetEnabled(true);
-    } else {
+    CurrentTrack = static_cast<uint8_t>(ProgramTrack());
+    if (AMS2->Checked)
+        ArmGap();
+    else
         PlayRange();
-    }
 }
 
 void TQvMainForm::StartProgram()
@@ -96,6 +96,7 @@ void TQvMainForm::DeactivateProgram()
 {
     ProgramActive = false;
     ProgramEntryEnd = 0;
+    DisarmGap();
     // The current track restarts and the disc plays on to its end.
     PlayParams.dwFrom = TrackStart(CurrentTrack);
     PlayParams.dwTo = DiscEnd();

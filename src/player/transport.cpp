@@ -15,14 +15,26 @@ constexpr uint8_t kSeekForward = 2;
 
 constexpr int kThumbWidth = 35;
 constexpr int kThumbMax = 105;
-constexpr double kJumpPixels = 120; // a press off the thumb maps x over this many pixels
-constexpr double kDropPixels = 104; // a dropped thumb maps its place over this many
+constexpr int64_t kJumpPixels = 120; // a press off the thumb maps x over this many pixels
+constexpr int64_t kDropPixels = 104; // a dropped thumb maps its place over this many
+
+// The part `pixel` of `pixels` of a track's length, in whole milliseconds: exact, so that a
+// place that falls on a millisecond lands on it.
+int32_t partOf(int32_t length, int pixel, int64_t pixels)
+{
+    return static_cast<int32_t>(int64_t(length) * pixel / pixels);
+}
 
 } // namespace
 
 void TQvMainForm::play1MouseUp(MouseButton, int, int)
 {
     ShowReleased();
+    if (PlayState == 0)
+        return;
+    // A play that ended by itself without a notification (a preset played once) still counts
+    // as playing until the device is asked.
+    RefreshPlayState();
     if (PlayState == 0)
         return;
     if (PlayState == 1 && !LoopActive) {
@@ -40,6 +52,7 @@ void TQvMainForm::play1MouseUp(MouseButton, int, int)
         SetLoopActive(false);
         return;
     }
+    GapSupersededPlay = false;
     m_platform.cd->play(CdDeviceId, PlayParams.dwFrom, PlayParams.dwTo, Notify::Yes);
 }
 
@@ -214,7 +227,7 @@ void TQvMainForm::dtrackMouseDown(MouseButton, int x, int)
         MouseHeld = true;
     } else if (PlayState == 1) {
         const int k = CurrentTrack;
-        PlayParams.dwFrom = TrackStart(k) + static_cast<int32_t>(TrackLength(k) / kJumpPixels * x);
+        PlayParams.dwFrom = TrackStart(k) + partOf(TrackLength(k), x, kJumpPixels);
         PlayRange();
     }
 }
@@ -240,7 +253,7 @@ void TQvMainForm::dtrackMouseUp(MouseButton, int, int)
     const int k = CurrentTrack;
     PlayParams.dwFrom = TrackStart(k);
     if (TrackBarPos > 1)
-        PlayParams.dwFrom += static_cast<int32_t>(TrackLength(k) / kDropPixels * TrackBarPos);
+        PlayParams.dwFrom += partOf(TrackLength(k), TrackBarPos, kDropPixels);
     // While stopped the new resume point shows at once.
     if (PlayState == 2)
         Position = PlayParams.dwFrom;

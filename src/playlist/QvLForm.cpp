@@ -97,6 +97,9 @@ void TQvListForm::BuildOptionsMenu()
 {
     MenuItem &menu = OptionsMenu;
     menu.Name = QStringLiteral("OptionsMenu");
+    OptionsMenu.SetStyle(TRxMenuStyle::msBtnLowered);
+    OptionsMenu.SetMenuBackColor(0xDFDFDF);
+    OptionsMenu.SetMenuFontColor(0x000000);
     auto entry = [](MenuItem &parent, const char *name, const char *caption, const char *shortCut) {
         MenuItem *item = parent.add(QString::fromLatin1(name), QString::fromLatin1(caption));
         item->ShortCut = QString::fromLatin1(shortCut);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QvMenus.h"
 #include "platform/Fonts.h"
 #include "ui/Controls.h"
 
@@ -92,7 +93,7 @@ public:
     // Places every control for the client size, label widths measured in Font.
     void res();
 
-    MenuItem OptionsMenu; // opened by the "Menu" button options1
+    TQvPopupMenu OptionsMenu; // opened by the "Menu" button options1; looks as the main menu
     MenuItem *ReloadList2 = nullptr;
     MenuItem *Textformat1 = nullptr;
     MenuItem *Titlecase1 = nullptr;

@@ -283,9 +283,12 @@ using SpinEdit = Slider;
 // A menu item with its check mark, its enabling and its submenu.
 struct MenuItem : Control
 {
-    QString Name; // the design name, such as "Repeat1"
+    QString Name; // the entry's name, such as "Repeat1"
     QString ShortCut; // a label only
+    int Tag = 0;
     bool Checked = false;
+    bool RadioItem = false; // a checked radio item shows a bullet rather than a check mark
+    bool Default = false; // the entry a double click on the tray icon runs
     bool Separator = false;
     std::function<void()> OnClick;
     std::vector<std::unique_ptr<MenuItem>> Items;

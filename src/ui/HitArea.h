@@ -16,7 +16,7 @@ namespace quavelin {
 // the area's own coordinates, relative to the top-left corner of Rect.
 struct HitArea
 {
-    QString Name; // the design name, such as "play1" or "pk7"
+    QString Name; // the area's name, such as "play1" or "pk7"
     QRect Rect;
     bool Visible = true; // a hidden area neither reacts nor covers what lies under it
     QString Hint; // the tooltip; empty for none

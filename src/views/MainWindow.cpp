@@ -2,16 +2,16 @@
 
 #include "player/QvMain.h"
 #include "views/KeyPreview.h"
-#include "views/MenuBuilder.h"
 #include "views/MouseInput.h"
+#include "views/PopupMenuView.h"
 #include "views/X11Surface.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -117,6 +117,7 @@ MainWindow::MainWindow(TQvMainForm &form)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_form(form)
     , m_hintWindow(new HintWindow(this))
+    , m_menuView(new PopupMenuView(form.QvMainMenu, form.platform().fonts, this))
 {
     setWindowTitle(QStringLiteral("Quavelin 2.12"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -138,6 +139,15 @@ MainWindow::MainWindow(TQvMainForm &form)
     new KeyPreview(*this, [this](int key, Qt::KeyboardModifiers modifiers) {
         m_form.Guarded([&] { m_form.FormKeyDown(key, modifiers); });
     });
+    // The hint of the entry under selection shows where the window's hints do, at the pointer.
+    m_form.QvMainMenu.OnHint = [this](const QString &hint) {
+        followHint(m_hints.cancelled());
+        if (hint.isEmpty())
+            return;
+        m_pendingHint = hint;
+        m_pointer = QCursor::pos();
+        showPendingHint();
+    };
     applySize();
     applyPosition();
 }
@@ -149,6 +159,7 @@ MainWindow::~MainWindow()
     m_form.SizeChanged = nullptr;
     m_form.RequestClose = nullptr;
     m_form.PopupMainMenu = nullptr;
+    m_form.QvMainMenu.OnHint = nullptr;
 }
 
 void MainWindow::faceChanged(const QRect &area)
@@ -241,13 +252,8 @@ void MainWindow::applySize()
 
 void MainWindow::openMainMenu(QPoint screenPos)
 {
-    // The form makes its skin items afresh before the menu opens.
-    m_form.Guarded([this] { m_form.QvMainMenuPopup(); });
-    auto *menu = new QMenu(this);
-    fillMenu(*menu, m_form.QvMainMenu);
-    // Gone once closed; the chosen entry has run by then.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(screenPos);
+    // The menu makes its skin items afresh before it opens, then shows itself through the view.
+    m_form.Guarded([&] { m_form.QvMainMenu.Popup(screenPos.x(), screenPos.y()); });
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)

@@ -14,6 +14,7 @@ namespace quavelin {
 
 class TQvMainForm;
 class HintWindow;
+class PopupMenuView;
 class X11Surface;
 
 // The player's face on screen: a frameless window that shows the form's picture, sharp at any
@@ -31,6 +32,7 @@ public:
     [[nodiscard]] int pictureScale() const;
     // Opens the main menu with its top-left corner at a screen point; it closes by itself.
     void openMainMenu(QPoint screenPos);
+    [[nodiscard]] PopupMenuView &mainMenuView() const { return *m_menuView; }
 
     // The tooltip: the text it shows (empty while hidden), the one it waits to show and the
     // timer that waits.
@@ -77,6 +79,7 @@ private:
     QString m_pendingHint;
     QPoint m_pointer; // the pointer's last screen position, where the tooltip opens
     HintWindow *m_hintWindow = nullptr; // owned as a child window
+    PopupMenuView *m_menuView = nullptr; // owned as a child
     std::unique_ptr<X11Surface> m_surface;
     bool m_surfaceTried = false;
     QRegion m_toPut; // changed parts that go straight to the screen when the loop next waits

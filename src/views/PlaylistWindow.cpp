@@ -2,8 +2,8 @@
 
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
-#include "views/MenuBuilder.h"
 #include "views/MouseInput.h"
+#include "views/PopupMenuView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -166,6 +166,7 @@ private:
 PlaylistWindow::PlaylistWindow(TQvListForm &form, TQvMainForm &main)
     : m_form(form)
     , m_main(main)
+    , m_optionsView(new PopupMenuView(form.OptionsMenu, main.platform().fonts, this))
 {
     setWindowTitle(m_form.Caption);
     // The player's exit ends the program whether or not this window is open.
@@ -442,11 +443,9 @@ void PlaylistWindow::applySize()
 
 QMenu *PlaylistWindow::openOptionsMenu()
 {
-    auto *menu = new QMenu(this);
-    fillMenu(*menu, m_form.OptionsMenu);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-    return menu;
+    const QPoint at = m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height()));
+    guarded([&] { m_form.OptionsMenu.Popup(at.x(), at.y()); });
+    return m_optionsView->shownMenu();
 }
 
 bool PlaylistWindow::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,7 @@ class QPushButton;
 namespace quavelin {
 
 class TQvListForm;
+class PopupMenuView;
 class TQvMainForm;
 struct Button;
 struct Control;
@@ -68,6 +69,7 @@ private:
     QLineEdit *m_ed4 = nullptr;
     QLineEdit *m_tb3 = nullptr;
     QPushButton *m_menuButton = nullptr;
+    PopupMenuView *m_optionsView = nullptr; // owned as a child
     // Every widget with the control it shows, for placing them all.
     std::vector<std::pair<Control *, QWidget *>> m_placed;
     bool m_reporting = false; // a widget is telling its model: no mirroring back meanwhile

@@ -510,13 +510,12 @@ protected:
                           patternPixel(LabelTag, first.x() + 14, first.y() + 15));
                 continue;
             }
-            // The empty panel is 68 rows high: the bottom row of keys reaches two rows below it,
-            // and there a hidden key keeps what klad2 had.
-            const int bottom = std::min(r.bottom(), 67);
+            // A hidden key is the empty panel to its last row, the bottom row of keys too:
+            // nothing of a label 16 rows high is left.
             EXPECT_EQ(form->klad2.pixel(r.left(), r.top()),
                       patternPixel(PanelTag, first.x(), first.y()));
-            EXPECT_EQ(form->klad2.pixel(r.right(), bottom),
-                      patternPixel(PanelTag, first.x() + 14, bottom));
+            EXPECT_EQ(form->klad2.pixel(r.right(), r.bottom()),
+                      patternPixel(PanelTag, first.x() + 14, r.bottom()));
         }
         // The gaps between keys and the panel's edge keep the empty panel, outside it klad2 stays.
         EXPECT_EQ(form->klad2.pixel(245, 0), patternPixel(PanelTag, 15, 0));
@@ -524,7 +523,8 @@ protected:
         EXPECT_EQ(form->klad2.pixel(312, 17), patternPixel(PanelTag, 82, 17));
         EXPECT_EQ(form->klad2.pixel(229, 0), patternPixel(NormalTag, 229, 0));
         EXPECT_EQ(form->klad2.pixel(313, 0), patternPixel(NormalTag, 313, 0));
-        EXPECT_EQ(form->klad2.pixel(245, 68), patternPixel(NormalTag, 245, 68));
+        EXPECT_EQ(form->klad2.pixel(245, 69), patternPixel(PanelTag, 15, 69));
+        EXPECT_EQ(form->klad2.pixel(245, 70), patternPixel(NormalTag, 245, 70));
     }
 };
 

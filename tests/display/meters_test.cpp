@@ -388,6 +388,22 @@ TEST_F(Meters, TheTraceStartsLeftOfTheStripWhereverTheDisplayIs)
     }
 }
 
+// The minus bar lies inside the trace's strip: each buffer's wipe keeps it while it is set.
+TEST_F(Meters, TheMinusBarStaysUnderTheTraceWhileItIsSet)
+{
+    for (const bool minus : {true, false}) {
+        SCOPED_TRACE(minus);
+        form->SetMinus(minus);
+        setModes(1, 0, 1);
+        deliver(traceBuffer(0)); // the trace runs along row 4, above the bar
+        deliver(traceBuffer(0));
+        for (int y = 12; y <= 13; ++y)
+            for (int x = 24; x <= 28; ++x)
+                ASSERT_EQ(shown(x, y), minus ? form->AllImg.fillColor() : background(x, y))
+                    << x << "," << y;
+    }
+}
+
 TEST_F(Meters, WithTheTimeShownABufferDrawsNoTrace)
 {
     setModes(2, 0, 0); // bars are not drawn either: no disc

@@ -211,6 +211,36 @@ TEST_F(Skins, OnlyAFolderHoldingTheFileSkinIniCanBeSelected)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// A skin made on a file system that ignores letter case names its files as it likes: skin.ini
+// and the pictures are found whatever their case, and a name in the exact case comes first.
+TEST_F(Skins, SkinFilesAreFoundWhateverTheirLetterCase)
+{
+    constexpr uint32_t kDisplay = 0xFF00A0A0, kWindow = 0xFF102030, kExact = 0xFF0000FF;
+    const QString dir = path(QStringLiteral("Skins/Upper"));
+    writeFile(dir + QStringLiteral("/SKIN.INI"), "[Colors]\nMinus=FF8000\n");
+    writeFile(dir + QStringLiteral("/Display.bmp"),
+              sim::FakeImages::encodeBmp24(solid(140, 25, kDisplay)));
+    writeFile(dir + QStringLiteral("/MAIN1.BMP"),
+              sim::FakeImages::encodeBmp24(solid(314, 91, kWindow)));
+    writeFile(dir + QStringLiteral("/Title.BMP"),
+              sim::FakeImages::encodeBmp24(solid(140, 30, 0xFFFFFFFF)));
+    writeFile(dir + QStringLiteral("/title.bmp"),
+              sim::FakeImages::encodeBmp24(solid(140, 30, kExact)));
+
+    form->SelectSkin(dir);
+    EXPECT_EQ(form->SkinDirectory, dir);
+    desktop.folders = {root.path()};
+    form->QvMainMenuPopup();
+    ASSERT_EQ(form->SkinMenuItems.size(), 1u);
+    EXPECT_EQ(form->SkinMenuItems[0]->Caption, "Upper");
+
+    load(dir);
+    EXPECT_EQ(form->DisImg, solid(140, 25, kDisplay));
+    EXPECT_EQ(form->klad2.pixel(0, 0), kWindow);
+    EXPECT_EQ(form->titleim, solid(140, 30, kExact));
+    EXPECT_EQ(form->AllImg.penColor(), 0xFFFF8000u);
+}
+
 TEST_F(Skins, ASelectionLoadsOnceOnTheNextTimer1Tick)
 {
     const QString dir = makeSkin(QStringLiteral("Later"), "",
@@ -521,7 +551,7 @@ TEST_F(DrawnWindow, TheWindowStartsWithTheBuiltInPictures)
         SCOPED_TRACE(file.fileName);
         EXPECT_TRUE((*form).*file.holder == builtin.*file.picture);
     }
-    EXPECT_TRUE(sameRect(form->PodAuto, {0, 0}, builtin.klad2, {230, 0}, QSize(83, 68)));
+    EXPECT_TRUE(sameRect(form->PodAuto, {0, 0}, builtin.klad2, {230, 0}, QSize(83, 70)));
 }
 
 TEST_F(DrawnWindow, ThePressedPictureDiffersFromTheNormalOneAtTheButtonsOnly)

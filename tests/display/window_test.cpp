@@ -206,17 +206,39 @@ TEST_F(Window, TheTitleButtonsActWhenPressedAndReleasedOverTheirOwnZone)
         menus.clear();
         closeRequests = 0;
         desktop.minimizeCount = 0;
-        form->TrayIconEnabled = false;
+        form->TrayIcon1->SetEnabled(false);
         form->HitRouter.press(c.button, strip(c.pressX));
         form->HitRouter.release(c.button, strip(c.releaseX));
         EXPECT_EQ(int(menus.size()), c.menus);
         EXPECT_EQ(desktop.minimizeCount, c.minimizes);
-        EXPECT_EQ(form->TrayIconEnabled, c.minimizes == 1);
+        EXPECT_EQ(form->TrayIcon1->Enabled(), c.minimizes == 1);
         EXPECT_EQ(closeRequests, c.closes);
         EXPECT_FALSE(form->MenuButtonDown || form->MinimizeButtonDown || form->CloseButtonDown);
         EXPECT_EQ(QPoint(form->Left, form->Top), QPoint(200, 100));
     }
     EXPECT_EQ(moves, 0);
+}
+
+// Hidden, the title bar has no buttons: a click at the top edge of the display where the close
+// button would be, before the bar has shown, must not close the program.
+TEST_F(Window, TheTitleButtonsActOnlyWhileTheBarIsShown)
+{
+    struct Case
+    {
+        const char *name;
+        int x;
+    };
+    const Case cases[] = {{"menu", 5}, {"minimize", 115}, {"close", 129}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(form->DisplayTop, 0);
+        form->HitRouter.press(L, strip(c.x, 3));
+        EXPECT_FALSE(form->MenuButtonDown || form->MinimizeButtonDown || form->CloseButtonDown);
+        form->HitRouter.release(L, strip(c.x, 3));
+        EXPECT_TRUE(menus.empty());
+        EXPECT_EQ(desktop.minimizeCount, 0);
+        EXPECT_EQ(closeRequests, 0);
+    }
 }
 
 TEST_F(Window, TheMenuOpensBelowTheMenuButtonInBothLayouts)
@@ -272,6 +294,47 @@ TEST_F(Window, ADoubleClickOnTheDragZoneSwitchesTheLayoutAndLeavesTheWindowInPla
     EXPECT_EQ(QPoint(form->Left, form->Top), QPoint(200, 100));
     EXPECT_FALSE(form->MouseHeld);
     EXPECT_EQ(moves, 0);
+}
+
+// The double click's own press is no grab: the strip has moved under it, so a jitter of a
+// pixel before the release must not throw the window sideways.
+TEST_F(Window, ADoubleClickWithJitterLeavesTheWindowInPlace)
+{
+    struct Case
+    {
+        const char *name;
+        bool mini; // before the double click
+        QPoint jitter;
+    };
+    const Case cases[] = {
+        {"none", false, {0, 0}},      {"right", false, {1, 0}}, {"left", false, {-1, 0}},
+        {"down", false, {0, 1}},      {"from the mini player", true, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mini != (form->DisplayLeft == 0))
+            form->ToggleMiniPlayer();
+        moves = 0;
+        showTitle();
+        const QPoint point = strip(60);
+        form->HitRouter.press(L, point);
+        form->HitRouter.release(L, point);
+        form->HitRouter.doubleClick(L, point);
+        form->HitRouter.move(point + c.jitter);
+        form->HitRouter.release(L, point + c.jitter);
+        EXPECT_EQ(form->DisplayLeft == 0, !c.mini);
+        EXPECT_EQ(QPoint(form->Left, form->Top), QPoint(200, 100));
+        EXPECT_EQ(moves, 0);
+        EXPECT_FALSE(form->MouseHeld);
+        // An ordinary drag afterwards still moves the window with the mouse.
+        showTitle();
+        form->HitRouter.press(L, strip(60));
+        form->HitRouter.move(strip(60) + QPoint(30, 20));
+        form->HitRouter.release(L, strip(60) + QPoint(30, 20));
+        EXPECT_EQ(QPoint(form->Left, form->Top), QPoint(230, 120));
+        form->Left = 200;
+        form->Top = 100;
+    }
 }
 
 TEST_F(Window, TheMiniPlayerMovesTheControlsAndSwitchingBackTwiceRestoresThem)

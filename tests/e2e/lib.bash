@@ -144,6 +144,73 @@ stop_pulse() {
     PULSE_PID=
 }
 
+# The main menu as its own rules paint it on this desktop ($WORK/golden.png, mw x mh), from
+# the menu_picture tool that QUAVELIN_MENU_PICTURE names; the skins are the program's own.
+# menu_row NAME then prints where that entry's middle is from the top of its popup.
+# `menu_golden --options` does the same for the playlist window's menu.
+menu_golden() {
+    "${QUAVELIN_MENU_PICTURE:?the menu_picture tool}" "$WORK/golden.png" "$@" \
+        "$(dirname "$PROGRAM")" >"$WORK/menu_rows" || fail "no picture of the menu"
+    read -r mw mh <<<"$(identify -format '%w %h' "$WORK/golden.png")"
+}
+
+
+menu_row() {
+    awk -v name="$1" '$1 == name { print $2; found = 1 } END { exit !found }' "$WORK/menu_rows" \
+        || fail "no entry $1 in the menu"
+}
+
+# The popup's top-left corner on the screen: the mapped window of the menu's size.
+menu_at() {
+    local line
+    for _ in $(seq 1 50); do
+        line=$(xwininfo -root -children | grep -E " ${mw}x${mh}\+[0-9]+\+[0-9]+ " | head -n 1 || true)
+        if [ -n "$line" ]; then
+            sed -E "s/.* ${mw}x${mh}\+([0-9]+)\+([0-9]+) .*/\1 \2/" <<<"$line"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no ${mw}x${mh} popup on the screen"
+}
+
+# What the screen shows at (x, y) is the menu's picture, pixel for pixel.
+same_as_golden() {
+    local x=$1 y=$2 name=$3 differing
+    import -window root -crop "${mw}x${mh}+$x+$y" +repage "$WORK/$name.png"
+    differing=$(compare -metric AE "$WORK/golden.png" "$WORK/$name.png" null: 2>&1 || true)
+    if [ "$differing" != 0 ]; then
+        cp "$WORK/golden.png" /tmp/e2e-menu-golden.png
+        cp "$WORK/$name.png" /tmp/e2e-menu-$name.png
+        fail "$name: the menu differs from its picture in $differing pixels (/tmp/e2e-menu-*.png)"
+    fi
+}
+
+
+# The about window shows at (380, 236), 237 x 249; a click through one of its screw holes
+# leaves it open, a click on its picture closes it, and the player's window stays where it was.
+about_opens_and_closes() {
+    local player=$1 about ax ay aw ah px py
+    read -r px py _ _ <<<"$(geometry "$player")"
+    about=$(wait_window "About Quavelin")
+    sleep 0.3
+    read -r ax ay aw ah <<<"$(geometry "$about")"
+    [ "$ax $ay $aw $ah" = "380 236 237 249" ] || fail "the about window is ${aw}x${ah} at $ax,$ay"
+    xdotool mousemove $((ax + 16)) $((ay + 16)) click 1
+    sleep 0.3
+    xdotool search --onlyvisible --name "About Quavelin" >/dev/null 2>&1 \
+        || fail "a click through a hole closed the about window"
+    xdotool mousemove $((ax + aw / 2)) $((ay + ah / 2)) click 1
+    for _ in $(seq 1 50); do
+        xdotool search --onlyvisible --name "About Quavelin" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name "About Quavelin" >/dev/null 2>&1 \
+        && fail "a click left the about window open"
+    read -r ax ay _ _ <<<"$(geometry "$player")"
+    [ "$ax $ay" = "$px $py" ] || fail "the player moved from $px,$py to $ax,$ay"
+}
+
 # Records what the sink "e2e" plays into $WORK/heard.wav. The recorder takes a while to start
 # with a display set: start it before the player.
 RECORDER_PID=

@@ -142,8 +142,11 @@ try_dialog() {
     alive "after '$title' was cancelled ($how)"
 }
 
-# Rows of the main menu and of its submenus, from the menu's top.
-skins_row=34 presets_row=130 append_row=34 open_row=58 save_row=80 browser_row=10
+# Rows of the main menu and of its submenus, from the menu's top, as the menu lays them out.
+menu_golden
+skins_row=$(menu_row Openskin1) presets_row=$(menu_row Presets1)
+append_row=$(menu_row AppendPreset2) open_row=$(menu_row LoadPreset1)
+save_row=$(menu_row SavePreset1) browser_row=$(menu_row SelectSkinDirectory1)
 
 try_dialog "Open preset" keys choose_with_keys t o
 try_dialog "Open preset" mouse choose_with_mouse $presets_row $open_row

@@ -2,6 +2,8 @@
 
 #include "components/QvThdtimer.h"
 
+#include <optional>
+
 namespace quavelin::test {
 namespace {
 
@@ -84,6 +86,36 @@ TEST_F(Drives, TheVolumeDeviceIsChosenAutomaticallyUnlessTheUserChoseOne)
         EXPECT_EQ(options->cb4.Items.mid(1), QStringList({"ID 1", "ID 2", "ID 3"}));
         EXPECT_EQ(options->tb1.Max, 3);
         EXPECT_EQ(options->se1.Max, 3);
+    }
+}
+
+// The bars are first read at the first activation, before the first poll has chosen the
+// device; they are read again once it has, so that they show the CD's level from the start.
+TEST_F(Drives, TheVolumeBarsShowTheLevelOfTheDeviceTheFirstPollChose)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> stored; // none: no setting at all
+        int bars;
+    };
+    const Case cases[] = {
+        {"automatic", QStringLiteral("00"), 14},
+        {"not a number: automatic", QStringLiteral("ab"), 14},
+        {"no setting", std::nullopt, 14},
+        {"the user's choice, a device at half", QStringLiteral("2"), 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the sound server's mixer numbers them: the CD's own stream first.
+        aux.devices = {{{QStringLiteral("CD"), AuxTechnology::CdAudio}, 0xFFFFFFFF},
+                       {{QStringLiteral("Speakers"), AuxTechnology::Other}, 0x80008000}};
+        registry = sim::FakeRegistry();
+        if (c.stored)
+            store("Device ID", *c.stored);
+        startAndOpen();
+        EXPECT_EQ(form->Bar1Height, c.bars);
+        EXPECT_EQ(form->Bar2Height, c.bars);
     }
 }
 

@@ -3,6 +3,10 @@
 #include "components/QvThdtimer.h"
 #include "ui/Convert.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 namespace quavelin::test {
 namespace {
 
@@ -108,6 +112,78 @@ TEST_F(Lifecycle, ExitAnswersDecideWhatTheDiscDoes)
         EXPECT_EQ(cd.driveStatus(QStringLiteral("/dev/sr0"), CdStatusItem::Mode),
                   uint32_t(playsOn ? CdMode::Playing : CdMode::Stopped));
     }
+}
+
+// A threaded timer's tick that was handed over just before the timer goes runs while it goes.
+// Its handler reaches its own timer and the others through the form's pointers, so closing
+// and destroying the form must survive it. Each case runs in a child process: a handler that
+// meets a pointer already let go ends it with a signal.
+TEST_F(Lifecycle, ATickDueWhileTheFormGoesRunsSafely)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char *name;
+        // Brings the player to where the tick falls due and returns the timer that ticks.
+        std::function<TQvThreadedTimer &()> arm;
+    };
+    const Case cases[] = {
+        {"the first poll opens the device",
+         [&]() -> TQvThreadedTimer & { return *form->DisplayTimer; }},
+        {"an AMS gap ends", [&]() -> TQvThreadedTimer & { return *form->AMSTimer; }},
+        {"a loop restarts",
+         [&]() -> TQvThreadedTimer & {
+             form->SetLoopActive(true);
+             return *form->LoopTimer;
+         }},
+        {"a held fast forward steps",
+         [&]() -> TQvThreadedTimer & {
+             fire(*form->DisplayTimer);
+             mainThread.pump();
+             playWholeDisc();
+             form->forward1MouseDown(MouseButton::Left, 0, 0);
+             return *form->SeekTimer;
+         }},
+    };
+    const std::pair<const char *, bool> ends[] = {{"closed", true}, {"destroyed", false}};
+    for (const Case &c : cases)
+        for (const auto &[how, closes] : ends) {
+            SCOPED_TRACE(std::string(c.name) + ", then the form is " + how);
+            EXPECT_EXIT(
+                {
+                    start();
+                    form->FormActivate();
+                    TQvThreadedTimer &timer = c.arm();
+                    mainThread.pump();
+                    // The real handler, due at once: the worker hands the tick over and waits.
+                    timer.OnTimer = mutedHandlers.at(&timer);
+                    timer.SetEnabled(false);
+                    timer.SetInterval(1);
+                    timer.SetEnabled(true);
+                    for (int waited = 0; !mainThread.hasPending() && waited < 5000; ++waited)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (!mainThread.hasPending())
+                        std::_Exit(2);
+                    dialogs.answers = {MessageResult::Yes};
+                    if (closes && !form->FormClose())
+                        std::_Exit(3);
+                    form.reset();
+                    std::_Exit(0);
+                },
+                ::testing::ExitedWithCode(0), "");
+        }
+}
+
+TEST_F(Lifecycle, ClosingWhileALoopRunsEndsItsTimer)
+{
+    startAndOpen();
+    playWholeDisc();
+    form->SetLoopActive(true);
+    ASSERT_TRUE(form->LoopTimer->Enabled());
+    dialogs.answers = {MessageResult::Yes};
+    ASSERT_TRUE(form->FormClose());
+    // The disc plays on to its end after "Yes": no loop restart may pull it back to A.
+    EXPECT_TRUE(!form->LoopTimer || !form->LoopTimer->Enabled());
 }
 
 TEST_F(Lifecycle, AnErrorInAHandlerIsShownAndTheHandlerEnds)

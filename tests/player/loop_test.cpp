@@ -2,6 +2,7 @@
 #include "ui/Convert.h"
 
 #include <functional>
+#include <limits>
 
 namespace quavelin::test {
 namespace {
@@ -147,16 +148,38 @@ TEST_F(Loop, TheRightButtonPlaysThePresetOnceToBOrToTheDiscsEnd)
         EXPECT_FALSE(form->LoopActive);
         EXPECT_EQ(form->PlayParams.dwTo, kDiscEnd);
     }
-    // Without a notification at B the player still counts as playing: play pauses there,
-    // and the next play runs from B to the disc's end.
+    // The play ends at B without a notification; the player still counts as playing until
+    // play asks the device, and then one press resumes: from A, on to the disc's end.
     run(4000);
     poll();
     EXPECT_EQ(form->Position, 64000);
     cd.clearCommandLog();
     form->play1MouseUp(L, 0, 0);
+    EXPECT_EQ(plays(), QStringList({play(60000, kDiscEnd)}));
+    EXPECT_EQ(form->PlayState, 1);
+    EXPECT_EQ(cd.driveStatus(kDrive, CdStatusItem::Mode), uint32_t(CdMode::Playing));
+}
+
+// A loop is over when its disc goes: the next disc never starts at A by itself.
+TEST_F(Loop, ALoopEndsWhenTheDiscGoes)
+{
+    setPreset(0, 60000, 64000);
+    form->loop1MouseUp(L, 0, 0);
+    ASSERT_TRUE(form->LoopActive);
+    cd.removeDisc(kDrive);
     mainThread.pump();
-    form->play1MouseUp(L, 0, 0);
-    EXPECT_EQ(plays(), QStringList({play(64000, kDiscEnd)}));
+    poll();
+    EXPECT_FALSE(form->LoopActive);
+    EXPECT_FALSE(form->LoopTimer->Enabled());
+
+    cd.insertDisc(kDrive, sim::SimDisc::fromLengths({100000, 100000}));
+    mainThread.pump();
+    poll();
+    cd.clearCommandLog();
+    fire(*form->LoopTimer); // a tick already on its way
+    run(4000);
+    EXPECT_TRUE(plays().isEmpty());
+    EXPECT_EQ(cd.driveStatus(kDrive, CdStatusItem::Mode), uint32_t(CdMode::Stopped));
 }
 
 TEST_F(Loop, PlayEndsTheLoopAndLetsTheStretchPlayOn)
@@ -201,7 +224,7 @@ TEST_F(Loop, TheLoopButtonNeedsADiscAndNoProgramOrRunningLoop)
     EXPECT_FALSE(form->LoopActive);
 }
 
-TEST_F(Loop, HalvingAndDoublingMoveBAndNothingBoundsThem)
+TEST_F(Loop, HalvingAndDoublingMoveBAndTheDiscsEndBoundsADoubling)
 {
     struct Case
     {
@@ -211,10 +234,9 @@ TEST_F(Loop, HalvingAndDoublingMoveBAndNothingBoundsThem)
         const char *doubled;
     };
     const Case cases[] = {
-        {60000, 64000, "62000", "68000"},
-        {0, 3, "1", "6"},
-        {5000, 4000, "4500", "3000"},
-        {0, 2000000000, "1000000000", "4000000000"},
+        {60000, 64000, "62000", "68000"},        {0, 3, "1", "6"}, {5000, 4000, "4500", "3000"},
+        {200000, 260000, "230000", "302000"}, // past the disc's end
+        {0, 2000000000, "1000000000", "302000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.b);
@@ -225,8 +247,33 @@ TEST_F(Loop, HalvingAndDoublingMoveBAndNothingBoundsThem)
         form->mul1Click();
         EXPECT_EQ(b(), c.doubled);
     }
-    // A value past 32 bits is an error at its next use, as any cell without a number.
-    EXPECT_THROW(form->div1Click(), ConvertError);
+}
+
+// Twenty doublings of a short loop stay on the disc, and every poll, loop restart and preset
+// file reads the cell back as a number.
+TEST_F(Loop, RepeatedDoublingsKeepANumberThatReadsBack)
+{
+    setPreset(0, 0, 4000);
+    form->loop1MouseUp(L, 0, 0);
+    for (int i = 0; i < 20; ++i)
+        form->mul1Click();
+    EXPECT_EQ(b(), QString::number(kDiscEnd));
+    EXPECT_EQ(form->prest.IntCell(1, 0), kDiscEnd);
+    poll();
+    run(4000);
+    fire(*form->LoopTimer);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.value(0).toStdString();
+    EXPECT_EQ(form->LoopLength, kDiscEnd);
+
+    // Without a disc there is no end to bound it, but it still holds a position.
+    form->SetLoopActive(false);
+    cd.removeDisc(kDrive);
+    mainThread.pump();
+    poll();
+    ASSERT_TRUE(form->DiscUnread);
+    setPreset(0, 0, 2000000000);
+    form->mul1Click();
+    EXPECT_EQ(form->prest.IntCell(1, 0), std::numeric_limits<int32_t>::max());
 }
 
 } // namespace

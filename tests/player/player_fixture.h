@@ -2,6 +2,7 @@
 
 #include "components/QvAbout.h"
 #include "components/QvThdtimer.h"
+#include "components/TrayIcon.h"
 #include "discinfo/TrackLine.h"
 #include "options/QvOpts.h"
 #include "platform/sim/SimMachine.h"

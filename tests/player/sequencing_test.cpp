@@ -3,6 +3,7 @@
 
 #include "player_fixture.h"
 
+#include <functional>
 #include <set>
 
 namespace quavelin::test {
@@ -150,6 +151,38 @@ TEST_F(Program, StopGoesBackToTheStartOfTheEntry)
     EXPECT_EQ(form->ProgramIndex, 0);
     form->play1MouseUp(L, 0, 0);
     EXPECT_EQ(plays(), QStringList({entry(4), entry(4)}));
+}
+
+// The track of the entry just prepared is the current one at once, not only after the next
+// poll: a stop in between goes back to the start of that entry, never to a range that ends
+// before it starts.
+TEST_F(Program, AStopRightAfterAnEntryBeganGoesBackToThatEntrysStart)
+{
+    for (const bool ams : {false, true}) {
+        SCOPED_TRACE(ams ? "with AMS" : "without AMS");
+        form->Deactivate1->Click();
+        form->AMS2->SetChecked(ams);
+        form->stop1MouseUp(L, 0, 0);
+        mainThread.pump();
+        applyProgram({5, 2, 1});
+        form->play1MouseUp(L, 0, 0);
+        poll();
+        runToEntryEnd(); // no poll after the end
+        EXPECT_EQ(form->CurrentTrack, 2);
+        if (ams) {
+            ASSERT_TRUE(form->AMSTimer->Enabled());
+            fire(*form->AMSTimer);
+            mainThread.pump();
+        }
+        cd.clearCommandLog();
+        form->stop1MouseUp(L, 0, 0);
+        mainThread.pump();
+        form->play1MouseUp(L, 0, 0);
+        mainThread.pump();
+        EXPECT_EQ(form->ProgramIndex, 1);
+        EXPECT_EQ(plays(), QStringList({entry(2)}));
+        EXPECT_EQ(form->PlayState, 1);
+    }
 }
 
 TEST_F(Program, ADoubleClickedTrackPlaysWithoutAdvancingThenTheProgramGoesOnFromIt)
@@ -330,6 +363,60 @@ TEST_F(Ams, StopDuringAGapStillStartsThePreparedEntryWhenTheGapEnds)
     EXPECT_EQ(form->ProgramIndex, 1);
     endGap();
     EXPECT_EQ(plays(), QStringList({entry(5), entry(2)}));
+}
+
+// An entry that Play started inside a long gap and that ended inside it counts as played:
+// the program goes on to the next entry, and the gap's end plays that one.
+TEST_F(Ams, AnEntryPlayedAndEndedInsideAGapAdvancesTheProgram)
+{
+    form->AmsResolution = 60;
+    applyProgram({5, 1, 3});
+    form->play1MouseUp(L, 0, 0);
+    runToEntryEnd();
+    ASSERT_TRUE(form->AMSTimer->Enabled());
+    ASSERT_EQ(form->ProgramIndex, 1);
+    form->play1MouseUp(L, 0, 0); // entry 1, 30 s, inside the 60 s gap
+    runToEntryEnd();
+    EXPECT_EQ(form->ProgramIndex, 2);
+    EXPECT_TRUE(form->AMSTimer->Enabled());
+    run(30000);
+    fire(*form->AMSTimer);
+    mainThread.pump();
+    EXPECT_EQ(plays(), QStringList({entry(5), entry(1), entry(3)}));
+}
+
+// A gap is over when its program or its disc is: nothing starts by itself when it would have
+// ended.
+TEST_F(Ams, AGapEndsWithTheProgramAndWithTheDisc)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"deactivated", [&] { form->Deactivate1->Click(); }},
+        {"the disc swapped",
+         [&] {
+             cd.removeDisc(kDrive);
+             mainThread.pump();
+             poll();
+             cd.insertDisc(kDrive, sim::SimDisc::fromLengths({30000, 40000, 50000, 60000, 70000}));
+             mainThread.pump();
+             poll();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        applyProgram({2, 1});
+        form->play1MouseUp(L, 0, 0);
+        runIntoGap();
+        c.end();
+        EXPECT_FALSE(form->AMSTimer->Enabled());
+        form->Deactivate1->Click();
+        form->stop1MouseUp(L, 0, 0);
+        mainThread.pump();
+    }
 }
 
 TEST_F(Ams, SwitchingAmsOnRestartsARunningProgramAtItsFirstEntry)

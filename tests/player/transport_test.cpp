@@ -382,5 +382,59 @@ TEST_F(Transport, NextFollowsTheTrackTheDevicePlaysNotTheEntry)
     EXPECT_EQ(form->ProgramIndex, 3);
 }
 
+// Tracks at 2000 (200000 ms) and 202000 (278000 ms), lengths whose pixel mappings land on
+// whole values that a computation in floating point misses by one.
+class TrackBarMapping : public DiscFixture
+{
+protected:
+    void SetUp() override { startWithDisc({200000, 278000}); }
+};
+
+TEST_F(TrackBarMapping, TheThumbAClickAndADropMapExactlyAtWholeValues)
+{
+    constexpr int32_t kSecond = 202000;
+    struct Case
+    {
+        const char *name;
+        enum { Thumb, Jump, Drop } kind;
+        int32_t at; // the position played (thumb), or the pixel clicked or dropped at
+        int32_t expected; // the thumb's place, or the position the play starts at
+    };
+    const Case cases[] = {
+        {"thumb a quarter in", Case::Thumb, 2000 + 50000, 27},
+        {"thumb halfway", Case::Thumb, 2000 + 100000, 53},
+        {"thumb an eighth in", Case::Thumb, 2000 + 25000, 14},
+        {"click at 54", Case::Jump, 54, kSecond + 125100},
+        {"click at 51", Case::Jump, 51, kSecond + 118150},
+        {"drop at 39", Case::Drop, 39, kSecond + 104250},
+        {"drop at 78", Case::Drop, 78, kSecond + 208500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->PlayParams.dwFrom = c.kind == Case::Thumb ? c.at : kSecond;
+        form->PlayParams.dwTo = form->DiscEnd();
+        form->PlayRange();
+        mainThread.pump();
+        poll();
+        cd.clearCommandLog();
+        switch (c.kind) {
+        case Case::Thumb:
+            EXPECT_EQ(form->TrackBarPos, c.expected);
+            continue;
+        case Case::Jump:
+            ASSERT_EQ(form->TrackBarPos, 2);
+            form->dtrackMouseDown(MouseButton::Left, c.at, 0);
+            break;
+        case Case::Drop:
+            form->dtrackMouseDown(MouseButton::Left, 2, 0); // grabbed at its left edge
+            form->dtrackMouseMove(c.at, 0);
+            ASSERT_EQ(form->TrackBarPos, c.at);
+            form->dtrackMouseUp(MouseButton::Left, 0, 0);
+            break;
+        }
+        EXPECT_EQ(plays(), QStringList({play(c.expected, form->DiscEnd())}));
+    }
+}
+
 } // namespace
 } // namespace quavelin::test

@@ -3,8 +3,11 @@
 #include "platform/pulse/PulseVolume.h"
 #include "pulse/PulseDaemon.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
 
 namespace quavelin {
 namespace {
@@ -92,7 +95,9 @@ protected:
     PulseDaemon m_daemon;
 };
 
-TEST_F(PulseAuxTest, DevicesAreTheSinksThenTheCdStream)
+// Device 1, the first a player uses, is the CD's own stream: its volume buttons never change
+// what every other program on the machine plays at.
+TEST_F(PulseAuxTest, DevicesAreTheCdStreamThenTheSinks)
 {
     bool loaded = false;
     m_daemon.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -104,19 +109,30 @@ TEST_F(PulseAuxTest, DevicesAreTheSinksThenTheCdStream)
     PulseAux aux(output);
 
     ASSERT_EQ(aux.count(), 3);
-    const auto first = aux.caps(1);
-    const auto second = aux.caps(2);
-    const auto cd = aux.caps(3);
+    const auto cd = aux.caps(1);
+    const auto first = aux.caps(2);
+    const auto second = aux.caps(3);
     ASSERT_TRUE(first && second && cd);
+    EXPECT_EQ(cd->technology, AuxTechnology::CdAudio);
     EXPECT_EQ(first->name, QStringLiteral("Null Output"));
     EXPECT_EQ(first->technology, AuxTechnology::Other);
     EXPECT_EQ(second->name, QStringLiteral("Headphones"));
     EXPECT_EQ(second->technology, AuxTechnology::Other);
-    EXPECT_EQ(cd->technology, AuxTechnology::CdAudio);
     EXPECT_FALSE(aux.caps(0));
     EXPECT_FALSE(aux.caps(4));
     EXPECT_FALSE(aux.volume(4));
     EXPECT_FALSE(aux.setVolume(4, 0));
+
+    const auto sinkVolumes = [&] {
+        std::vector<std::map<QString, int>> volumes;
+        for (const QJsonValue &sink : m_daemon.list(QStringLiteral("sinks")))
+            volumes.push_back(channelVolumes(sink.toObject()));
+        return volumes;
+    };
+    const auto before = sinkVolumes();
+    ASSERT_TRUE(aux.setVolume(1, pack(0x8000, 0x8000)));
+    EXPECT_EQ(aux.volume(1), pack(0x8000, 0x8000));
+    EXPECT_EQ(sinkVolumes(), before);
 }
 
 TEST_F(PulseAuxTest, CdVolumeReachesTheStreamOnTheServer)
@@ -137,7 +153,8 @@ TEST_F(PulseAuxTest, CdVolumeReachesTheStreamOnTheServer)
         SCOPED_TRACE(c.name);
         PulseOutput output(m_daemon.server());
         PulseAux aux(output);
-        const int cd = aux.count();
+        ASSERT_GE(aux.count(), 2);
+        const int cd = 1; // the CD stream
         if (c.beforeThePlay) {
             ASSERT_TRUE(aux.setVolume(cd, c.level));
         }
@@ -161,7 +178,8 @@ TEST_F(PulseAuxTest, CdVolumeFollowsTheDesktopMixerAndOutlivesTheStream)
 {
     PulseOutput output(m_daemon.server());
     PulseAux aux(output);
-    const int cd = aux.count();
+    ASSERT_GE(aux.count(), 2);
+    const int cd = 1; // the CD stream
     EXPECT_EQ(aux.volume(cd), PulseOutput::kNormalLevel) << "a stream nobody set plays at full";
     {
         Feeder feeder(output, noise(framesIn(2000ms)));
@@ -193,13 +211,13 @@ TEST_F(PulseAuxTest, SinkVolumeReachesTheServer)
     PulseOutput output(m_daemon.server());
     PulseAux aux(output);
     ASSERT_EQ(aux.count(), 2);
-    ASSERT_TRUE(aux.setVolume(1, pack(0x4000, 0x6000)));
+    ASSERT_TRUE(aux.setVolume(2, pack(0x4000, 0x6000)));
     const QJsonObject sink = m_daemon.list(QStringLiteral("sinks")).first().toObject();
     const std::map<QString, int> expected {
         {QStringLiteral("front-left"), int(toPaVolume(0x4000))},
         {QStringLiteral("front-right"), int(toPaVolume(0x6000))}};
     EXPECT_EQ(channelVolumes(sink), expected);
-    EXPECT_EQ(aux.volume(1), pack(0x4000, 0x6000));
+    EXPECT_EQ(aux.volume(2), pack(0x4000, 0x6000));
 }
 
 TEST_F(PulseAuxTest, WithoutAServerOnlyTheCdStreamIsLeftAndKeepsItsLevel)
@@ -216,7 +234,7 @@ TEST_F(PulseAuxTest, WithoutAServerOnlyTheCdStreamIsLeftAndKeepsItsLevel)
         PulseAux aux(output);
         if (c.serverDies) {
             ASSERT_EQ(aux.count(), 2);
-            ASSERT_TRUE(aux.setVolume(2, pack(0x1234, 0x1234)));
+            ASSERT_TRUE(aux.setVolume(1, pack(0x1234, 0x1234)));
             m_daemon.kill();
             ASSERT_TRUE(waitFor([&] { return aux.count() == 1; }));
         }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <cmath>
 
 namespace quavelin::test {
@@ -216,14 +217,21 @@ protected:
 
 TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
 {
-    // The real handlers, not the log, on the title strip.
+    // The real handlers, not the log, on the title strip, and the bar shown by the cursor
+    // over it.
     form->BuildHitAreas();
+    desktop.cursor = window->mapToGlobal(QPoint(87 + 5, 5));
+    static_cast<sim::ManualTimer &>(*form->Timer1).fire();
+    ASSERT_EQ(form->DisplayTop, 15);
     click({87 + 5, 5});
     QMenu *menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->pos(), QPoint(40 + 87 + 2, 30 + 16));
+    // Moved left when the screen ends first.
+    const int screenRight = window->screen()->geometry().right();
+    EXPECT_EQ(menu->pos(), QPoint(std::min(40 + 87 + 2, screenRight + 1 - menu->width()), 30 + 16));
     ASSERT_FALSE(menu->actions().isEmpty());
-    EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin\tCtrl+X");
+    // The menu paints the shortcut label itself; the action keeps the caption's mnemonic.
+    EXPECT_EQ(menu->actions().last()->text(), "E&xit Quavelin");
 }
 
 // An entry may open a dialog whose event loop deletes the closed menu: the entry must run
@@ -266,6 +274,23 @@ TEST_F(MainWindowMenus, AChosenEntryRunsAfterTheMenuHasFinishedWithTheChoice)
         EXPECT_TRUE(spinUntil([&] { return runs == 1 && !menu; }));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
+}
+
+TEST_F(MainWindowMenus, TheSelectedEntrysHintShowsWhereTheWindowsHintsDo)
+{
+    form->about2->Hint = QStringLiteral("Who made it");
+    form->PopupMainMenu(window->mapToGlobal(QPoint(100, 40)));
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("&About..."))
+            menu->setActiveAction(action);
+    EXPECT_EQ(window->shownHint(), "Who made it");
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("E&xit Quavelin"))
+            menu->setActiveAction(action);
+    EXPECT_EQ(window->shownHint(), "");
+    menu->close();
 }
 
 TEST_F(MainWindowMenus, ARightClickOpensTheMenuWhereTheRightButtonDoesNothingElse)

@@ -262,10 +262,10 @@ TEST_F(PlaylistView, TheMenuButtonOpensTheWindowsMenu)
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->text());
+    // The menu paints the shortcut labels itself, as the main menu does.
     EXPECT_EQ(texts,
-              QStringList({"Reload tracks info\tCtrl+I", "", "Text format", "Export cd infos", "",
-                           "Sort playlist by name\tCtrl+S", "Randomize playlist\tCtrl+R", "",
-                           "Exit\tCtrl+Q"}));
+              QStringList({"Reload tracks info", "", "Text format", "Export cd infos", "",
+                           "Sort playlist by name", "Randomize playlist", "", "Exit"}));
     menu->actions().at(5)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(TrackNumberOf(shown("DstList")->item(0)->text()), 2);

@@ -59,12 +59,12 @@ PulseAux::PulseAux(PulseOutput &output)
 int PulseAux::count()
 {
     listSinks();
-    return cdDevice();
+    return kCdDevice + static_cast<int>(m_sinks.size());
 }
 
 std::optional<AuxCaps> PulseAux::caps(int device)
 {
-    if (device == cdDevice())
+    if (device == kCdDevice)
         return AuxCaps {kCdStreamName, AuxTechnology::CdAudio};
     if (const auto sink = sinkOf(device))
         return AuxCaps {sink->name, AuxTechnology::Other};
@@ -73,7 +73,7 @@ std::optional<AuxCaps> PulseAux::caps(int device)
 
 std::optional<uint32_t> PulseAux::volume(int device)
 {
-    if (device == cdDevice())
+    if (device == kCdDevice)
         return m_output.cdLevel();
     const auto sink = sinkOf(device);
     if (!sink)
@@ -88,7 +88,7 @@ std::optional<uint32_t> PulseAux::volume(int device)
 
 bool PulseAux::setVolume(int device, uint32_t volume)
 {
-    if (device == cdDevice()) {
+    if (device == kCdDevice) {
         m_output.setCdLevel(volume);
         return true;
     }
@@ -126,20 +126,13 @@ void PulseAux::listSinks()
         m_sinks = std::move(sinks);
 }
 
-int PulseAux::cdDevice()
-{
-    if (!m_listed)
-        listSinks();
-    return static_cast<int>(m_sinks.size()) + 1;
-}
-
 std::optional<PulseAux::Sink> PulseAux::sinkOf(int device)
 {
     if (!m_listed)
         listSinks();
-    if (device < 1 || device > static_cast<int>(m_sinks.size()))
+    if (device <= kCdDevice || device > kCdDevice + static_cast<int>(m_sinks.size()))
         return std::nullopt;
-    return m_sinks[static_cast<size_t>(device - 1)];
+    return m_sinks[static_cast<size_t>(device - kCdDevice - 1)];
 }
 
 } // namespace quavelin

@@ -10,15 +10,18 @@ namespace quavelin {
 
 class PulseOutput;
 
-// The mixer's devices: the server's sinks, numbered 1..n in the server's order, then the
-// player's own CD stream (device n + 1, of CD-audio technology), so that the automatic choice of
-// the CD volume device finds the stream. The numbering is taken anew by count() and kept until
-// the next count(). Main thread only; a question to the server waits at most kAnswerWait, and
-// none is asked while there is no server (the CD stream is then device 1 and keeps its level).
+// The mixer's devices: the player's own CD stream is device 1 (of CD-audio technology), then
+// come the server's sinks, 2..n + 1 in the server's order. So the first device, which a player
+// uses when nothing else was chosen, and the automatic choice both mean the CD's own volume,
+// never the whole machine's; a sink is reached only by choosing its number. The numbering is
+// taken anew by count() and kept until the next count(). Main thread only; a question to the
+// server waits at most kAnswerWait, and none is asked while there is no server (the CD stream
+// alone is left and keeps its level).
 class PulseAux : public AuxAudio
 {
 public:
     static constexpr std::chrono::milliseconds kAnswerWait {200};
+    static constexpr int kCdDevice = 1;
 
     explicit PulseAux(PulseOutput &output);
 
@@ -35,7 +38,6 @@ public:
 
 private:
     void listSinks();
-    [[nodiscard]] int cdDevice();
     // The sink behind a device number, or empty for the CD stream and numbers out of range.
     [[nodiscard]] std::optional<Sink> sinkOf(int device);
 

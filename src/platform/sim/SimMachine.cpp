@@ -15,6 +15,7 @@ SimMachine::SimMachine()
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    platform.tray = &tray;
 }
 
 } // namespace quavelin::sim

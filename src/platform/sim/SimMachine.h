@@ -6,6 +6,7 @@
 #include "platform/sim/FakeMainThread.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
+#include "platform/sim/FakeTray.h"
 #include "platform/sim/SimCdDevice.h"
 #include "platform/sim/VirtualClock.h"
 
@@ -34,6 +35,7 @@ public:
     ManualTimers timers;
     FakeFonts fonts;
     FakeImages images;
+    FakeTray tray;
     Platform platform;
 };
 
