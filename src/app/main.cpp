@@ -124,6 +124,10 @@ int main(int argc, char **argv)
                          if (state == Qt::ApplicationActive)
                              mainForm.Guarded([&mainForm] { mainForm.appActivate(); });
                      });
+    // The player's window is the program: its close ends the event loop, whatever other window
+    // is still open. Not quit(), which first asks every window to close, and the other windows
+    // only hide when asked.
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, [] { QCoreApplication::exit(0); });
     desktop.setWindow(&mainWindow);
     dialogs.setParent(&mainWindow);
 

@@ -8,7 +8,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -287,10 +286,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (closes) {
         m_hintWindow->hide();
         event->accept();
-        // The player's window is the program: its close ends the event loop, whatever other
-        // window of the program is still open. Not quit(), which first asks every window to
-        // close, and the other windows only hide when asked.
-        QCoreApplication::exit(0);
+        Q_EMIT closed();
     } else {
         event->ignore();
     }

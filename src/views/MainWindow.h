@@ -45,6 +45,10 @@ public:
     // event; false off X11 and before the window is first exposed.
     [[nodiscard]] bool putsDirectly() const { return m_surface != nullptr; }
 
+Q_SIGNALS:
+    // The window has closed for good: the exit steps have run.
+    void closed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
