@@ -1,5 +1,7 @@
 #include "components/QvThdtimer.h"
 
+#include "platform/ThreadName.h"
+
 #include <algorithm>
 #include <condition_variable>
 
@@ -26,14 +28,17 @@ struct TTimerThread::State
     TTimerThread *thread = nullptr;
 };
 
-TTimerThread::TTimerThread(MainThread &mainThread)
+TTimerThread::TTimerThread(MainThread &mainThread, std::string name)
     : m_state(std::make_shared<State>())
     // The waker goes before this object, so the function only ever runs while `this` is alive.
     // It captures nothing that a copy would have to allocate for.
     , m_waker(mainThread.createWaker([this] { runHandedOverTick(m_state); }))
 {
     m_state->thread = this;
-    m_thread = std::thread([this] { Execute(); });
+    m_thread = std::thread([this, name = std::move(name)] {
+        nameThisThread(name.empty() ? "qv-timer" : "qv-timer " + name);
+        Execute();
+    });
 }
 
 TTimerThread::~TTimerThread()
@@ -190,8 +195,8 @@ void TTimerThread::runHandedOverTick(std::shared_ptr<State> state)
     state->workerWake.notify_all();
 }
 
-TQvThreadedTimer::TQvThreadedTimer(MainThread &mainThread)
-    : TimerThread(std::make_unique<TTimerThread>(mainThread))
+TQvThreadedTimer::TQvThreadedTimer(MainThread &mainThread, std::string name)
+    : TimerThread(std::make_unique<TTimerThread>(mainThread, std::move(name)))
 {
     TimerThread->OwnerTimer = this;
     TimerThread->SetPriority(tpNormal);

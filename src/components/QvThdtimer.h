@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace quavelin {
@@ -40,7 +41,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Starts the thread paused. The waker made from `mainThread` lives as long as this object.
-    explicit TTimerThread(MainThread &mainThread);
+    // `name` names the worker thread "qv-timer <name>".
+    explicit TTimerThread(MainThread &mainThread, std::string name = {});
     // Ends the body first if the owner has not: terminate, wake, resume, WaitFor().
     ~TTimerThread();
     TTimerThread(const TTimerThread &) = delete;
@@ -103,7 +105,8 @@ class TQvThreadedTimer
 {
 public:
     // Disabled, Interval 1000, ThreadPriority tpNormal.
-    explicit TQvThreadedTimer(MainThread &mainThread);
+    // `name` tells its worker thread from the others in top, perf and a debugger.
+    explicit TQvThreadedTimer(MainThread &mainThread, std::string name = {});
     // Returns promptly in every state, also from inside this timer's own OnTimer. A tick that the
     // worker had already handed over runs once in here; no new tick starts.
     ~TQvThreadedTimer();

@@ -158,6 +158,19 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
     if (recorded.size() != size_t(kBufferSize))
         return;
 
+    // Silence on meters that rest draws what the last buffer drew: nothing changes. The buffer
+    // before must have been quiet too, so that a bar that fell with it has reached the screen.
+    const bool meter1 = LevelMode1 == 2 || LevelMode1 == 4;
+    const bool meter2 = LevelMode2 == 2 && LevelMode1 != 4;
+    const bool quiet = (!meter1 || Level1 == 0) && (!meter2 || Level2 == 0)
+        && std::all_of(recorded.begin() + 1, recorded.end(),
+                       [](uint8_t b) { return b == kSilence; });
+    if (quiet && QuietWaveDrawn) {
+        m_platform.waveIn->addBuffer();
+        m_platform.waveIn->start();
+        return;
+    }
+
     const int x = DisplayLeft + kTraceArea.left();
     const int y = DisplayTop + kTraceArea.top();
     if (MainMode == 1) {
@@ -182,8 +195,9 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
     RefreshScreen(QRect(DisplayLeft, DisplayTop, DisImg.width(), DisImg.height()));
     // The needle meter takes meter 2's place; bar 2 then keeps what it shows. Its new height
     // reaches the screen with the next refresh.
-    if (LevelMode2 == 2 && LevelMode1 != 4)
+    if (meter2)
         SetBar2Height(barHeightOf(nextMeterValue({Level2, PeakSpeed2, Logarithmic2}, peak)));
+    QuietWaveDrawn = quiet;
 
     m_platform.waveIn->addBuffer();
     m_platform.waveIn->start();

@@ -8,7 +8,7 @@ namespace quavelin {
 // Where the CD device's digital playback goes: 44100 Hz, 16-bit signed, interleaved stereo.
 // Not seen by the core; the CD adapter writes into it and the sound adapter plays it.
 //
-// Frames are counted from the last flush(). write() and flush() come from the engine's own
+// Frames are counted from the last flush(). write(), flush() and rest() come from the engine's own
 // thread; framesHeard() from any thread.
 class PcmOutput
 {
@@ -20,6 +20,9 @@ public:
 
     // Drops everything queued and not yet heard, and starts counting frames from 0 again.
     virtual void flush() = 0;
+    // Drops everything queued, as flush() does, and lets the output rest until the next write:
+    // the sound stops at once and nothing is kept busy meanwhile.
+    virtual void rest() { flush(); }
     // Queues up to `frames` frames; returns how many were taken (fewer when the output's own
     // buffer is full: write the rest later). Never blocks for long.
     virtual size_t write(const int16_t *samples, size_t frames) = 0;

@@ -3,6 +3,7 @@
 #include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
+#include "platform/MediaControls.h"
 #include "platform/Platform.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
@@ -10,7 +11,6 @@
 #include "ui/StringGrid.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +58,10 @@ public:
     void appActivate();
     // Runs the exit steps. False when the user cancelled at the question: the window stays.
     [[nodiscard]] bool FormClose();
+    // The exit steps without the question, for an end the user did not ask for here (the
+    // session ends, SIGTERM): the settings are written, the play stops.
+    void CloseWithoutQuestion();
+    bool Closed = false; // the exit steps have run
     void Exit1Click();
     // Asks the view to close the window (which then runs FormClose).
     std::function<void()> RequestClose;
@@ -77,15 +81,17 @@ public:
     void PlayRange();
 
     int32_t CdDeviceId = 0; // above 0 while a device is open
-    uint8_t DeviceState = 1; // 1: open on the next poll; 2: open, the poll runs; 3: opening or failed
+    uint8_t DeviceState =
+        1; // 1: open on the next poll; 2: open, the poll runs; 3: opening or failed
     bool DiscUnread = true; // the next poll that finds a disc fills the track table
     uint8_t PlayState = 0; // 1 playing, 2 stopped (a pause too), 0 no disc, tray open, not ready
     int32_t Position = 0; // last known absolute position, ms
     uint8_t CurrentTrack = 1; // 1..N
-    uint8_t TrackFormat = 2; // 1 track elapsed, 2 track remaining, 3 total elapsed, 4 total remaining
+    uint8_t TrackFormat =
+        2; // 1 track elapsed, 2 track remaining, 3 total elapsed, 4 total remaining
     MCI_PLAY_PARMS PlayParams;
-    StringGrid sg1{2, 1}; // row k-1: start(k), length(k); last row: DiscLength
-    StringGrid prest{2, 20}; // the presets: A and B of each row, absolute ms
+    StringGrid sg1 {2, 1}; // row k-1: start(k), length(k); last row: DiscLength
+    StringGrid prest {2, 20}; // the presets: A and B of each row, absolute ms
 
     // --- Program order (sequencing) ---
     bool ProgramActive = false;
@@ -114,7 +120,7 @@ public:
     int DisplayTop = 0; // 15 while the title bar shows
     bool ShowHint = true; // hints show while "Show infos" is checked
     bool SkinReloadPending = false;
-    Bitmap AllImg{314, 91}; // the window's face
+    Bitmap AllImg {314, 91}; // the window's face
     // For the view: repaint this part of AllImg (all of it when the rectangle is empty).
     std::function<void(const QRect &area)> AllImgChanged;
 
@@ -131,6 +137,10 @@ public:
     void Savesettings1Click();
     void SaveSkinDirectory();
     void SaveLanguageFile();
+    // Writes every setting of a close in one replace of the store. False when that failed:
+    // SettingsError then says where and why.
+    bool SaveSettingsAtClose();
+    QString SettingsError;
 
     int16_t DisplayResolution = 222; // ms, DisplayTimer's interval
     int16_t SeekingResolution = 200; // ms, SeekTimer's interval
@@ -150,15 +160,40 @@ public:
     bool Logarithmic2 = false;
     int16_t PeakSpeed1 = 10;
     int16_t PeakSpeed2 = 10;
-    int Left = 247; // the window's left edge on the screen
-    int Top = 283; // the window's top edge on the screen
+    static constexpr int kDefaultLeft = 247, kDefaultTop = 283; // the window's default place
+    int Left = kDefaultLeft; // the window's left edge on the screen
+    int Top = kDefaultTop; // the window's top edge on the screen
+    // A stored place where no part of the window would be on any screen (a monitor that is
+    // gone, a far-off number) gives way to the default place.
+    void KeepWindowOnAScreen();
     std::function<void()> PositionChanged; // for the view: move the window to Left, Top
 
     // --- Drives and disc detection (drives.cpp) ---
     void OpenCdDevice();
     void ChangeDrive(const QString &drive);
+
+    // A start of the program named a drive or a disc image (player/commandline.cpp): the
+    // player changes to it and plays it from the first track (the first program entry) as
+    // soon as its disc is read; it is the chosen drive from then on (the options' drive list).
+    // A target that is no drive and no image is ignored.
+    void PlayTarget(const QString &target);
+    bool PlayOnRead = false; // the poll plays track 1 once it has read the disc
     void FindVolumeDevice();
     void DeviceChange();
+
+    // --- The desktop's media controls (mediakeys.cpp) ---
+    // Their commands run the face's operations: PlayPause is play1MouseUp, Next next1MouseUp...
+    // Bound at construction, unbound at destruction; nothing without Platform::media.
+    void BindMediaControls();
+    void UnbindMediaControls();
+    [[nodiscard]] MediaState CurrentMediaState();
+    // Each poll: the place in the track always, the state when it differs from the last one.
+    void PublishMediaState();
+    MediaState PublishedMediaState;
+    // A seek by offsetMs from the current place; past the track's end it is Next.
+    void MediaSeek(int64_t offsetMs);
+    // The place ms into `track`, when that is the current track and ms lies in it.
+    void MediaSetPosition(int track, int32_t ms);
 
     // --- Status polling (polling.cpp) ---
     // One DisplayTimer tick: opens the device when due, resets the player when the disc has
@@ -187,6 +222,10 @@ public:
     void dtrackMouseUp(MouseButton button, int x, int y);
     // Track n (1..20) of the disc, or entry n of the program while one is active.
     void PlayTrack(int n);
+    // The next play starts at `at` (absolute ms): at once while playing, and a stopped player
+    // shows the new resume point; a program entry keeps its end. The track bar's drop and the
+    // desktop's seeks.
+    void PlayFrom(int32_t at);
 
     // --- Sequencing (sequencing.cpp) ---
     // The end of a play sent with notify, also of one that a later command replaced: decides
@@ -290,20 +329,20 @@ public:
     QString presetSaveFile;
 
     // --- Skin pictures: the holders a skin loads into (the built-in skin fills them first) ---
-    Bitmap klad2{314, 91}; // main1.bmp: the window, every button up
-    Bitmap klad1{314, 91}; // main2.bmp: the window, every button down or lit
-    Bitmap titleim{140, 30}; // title.bmp: rows 0..14 normal, 15..29 held
-    Bitmap s1{16, 15}; // o.bmp: the held menu button
-    Bitmap s3{16, 15}; // minimize.bmp: the held minimize button
-    Bitmap s4{16, 15}; // x.bmp: the held close button
-    Bitmap DisImg{140, 25}; // display.bmp: the empty display
-    Bitmap StavImg{27, 10}; // state.bmp: idle, stopped, playing cells, 9 pixels apart
-    Bitmap RepImg{26, 12}; // repeat.bmp: repeat on, repeat off, 13 pixels apart
-    Bitmap alla{83, 70}; // auto.bmp: the twenty track-key labels as the panel lays them out
-    Bitmap Digits1{150, 23}; // digits1.bmp: large digits, 15 pixels apart
-    Bitmap Digits2{100, 15}; // digits2.bmp: small digits, 10 pixels apart
-    Bitmap tr1{35, 15}; // track1.bmp: the thumb, idle
-    Bitmap tr2{35, 15}; // track2.bmp: the thumb while held
+    Bitmap klad2 {314, 91}; // main1.bmp: the window, every button up
+    Bitmap klad1 {314, 91}; // main2.bmp: the window, every button down or lit
+    Bitmap titleim {140, 30}; // title.bmp: rows 0..14 normal, 15..29 held
+    Bitmap s1 {16, 15}; // o.bmp: the held menu button
+    Bitmap s3 {16, 15}; // minimize.bmp: the held minimize button
+    Bitmap s4 {16, 15}; // x.bmp: the held close button
+    Bitmap DisImg {140, 25}; // display.bmp: the empty display
+    Bitmap StavImg {27, 10}; // state.bmp: idle, stopped, playing cells, 9 pixels apart
+    Bitmap RepImg {26, 12}; // repeat.bmp: repeat on, repeat off, 13 pixels apart
+    Bitmap alla {83, 70}; // auto.bmp: the twenty track-key labels as the panel lays them out
+    Bitmap Digits1 {150, 23}; // digits1.bmp: large digits, 15 pixels apart
+    Bitmap Digits2 {100, 15}; // digits2.bmp: small digits, 10 pixels apart
+    Bitmap tr1 {35, 15}; // track1.bmp: the thumb, idle
+    Bitmap tr2 {35, 15}; // track2.bmp: the thumb while held
 
     // --- Skins (display/skins.cpp, display/builtinskin.cpp) ---
     // A skin is a folder holding skin.ini; SelectSkin of one makes it the skin that the next
@@ -343,6 +382,9 @@ public:
     void DrawDisplay();
     // The volume device's level in percent, read afresh: the high word x 100 / 65535.
     [[nodiscard]] int VolumePercent();
+    // The CD volume's level, 0..65535, as read afresh; and set on both channels.
+    [[nodiscard]] int32_t VolumeLevel();
+    void SetVolumeLevel(int32_t level);
     uint32_t VolumeValue = 0; // the level last read: low word left, high word right
     void SelectSkin(const QString &dir);
     void LoadSkin();
@@ -374,11 +416,14 @@ public:
     // Peak speeds from the settings brought into 1..128: at 0 the held peak would never fall,
     // below 0 it would climb.
     void KeepPeakSpeedsInRange();
+    // The last wave buffer was silence on meters at rest and drew them so, and the display has
+    // not been drawn since: a silent buffer then has nothing to draw.
+    bool QuietWaveDrawn = false;
     int16_t Level1 = 0; // the held linear peak of meter 1, 0..128
     int16_t Level2 = 0;
     int32_t Bar1Height = 0; // the drawn height of bar 1, even, 0..14
     int32_t Bar2Height = 0;
-    Bitmap old2{32, 16}; // the needle meter's scale
+    Bitmap old2 {32, 16}; // the needle meter's scale
 
     // --- Volume (display/volume.cpp) ---
     // One click step of 500 on the CD volume, both channels set from the right one.
@@ -431,7 +476,7 @@ public:
     // mouse reaches the form's handlers through HitRouter. Built once at construction and never
     // resized, since the router keeps indices into it.
     std::vector<HitArea> HitAreas;
-    HitAreaRouter HitRouter{HitAreas};
+    HitAreaRouter HitRouter {HitAreas};
     // Fills HitAreas from the window's table, in the full layout with no track key shown; the
     // constructor runs it.
     void BuildHitAreas();
@@ -475,7 +520,7 @@ public:
     // (rows 0..91), small digits over each of their three (x 0..99, rows 92..136), the repeat
     // cells (100, 92) and (113, 92), the state cells for PlayState 0, 1, 2 at x 100, 109, 118
     // of row 107, and the striped lit bars (100, 117) and (112, 117).
-    Bitmap DgImage{150, 137};
+    Bitmap DgImage {150, 137};
 
     // --- Info bar (display/infobar.cpp) ---
     // The strip under the display shows InfoText in the info font: centred, or while InfobarOn
@@ -569,6 +614,8 @@ private:
     // the timers go.
     void EndThreadedTimers();
     void BindDeviceEvents();
+    // The last exit steps: the device, the wave input and the timers let go.
+    void ReleaseAtClose();
 
     // --- Steps of the status poll (polling.cpp) ---
     void ResetToNoDisc();

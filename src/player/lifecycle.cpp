@@ -1,7 +1,5 @@
 // The player's state, its start-up and its exit.
 
-#include "player/QvMain.h"
-
 #include "components/QvThdtimer.h"
 #include "components/TrayIcon.h"
 #include "options/QvOpts.h"
@@ -11,6 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/Timers.h"
 #include "platform/WaveInput.h"
+#include "player/QvMain.h"
 #include "ui/Convert.h"
 
 #include <exception>
@@ -21,7 +20,8 @@ namespace {
 const QString kAppTitle = QStringLiteral("Quavelin 2.12");
 }
 
-TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
+TQvMainForm::TQvMainForm(const Platform &platform)
+    : m_platform(platform)
 {
     BuildMainMenu();
     CreateTrayIcon();
@@ -29,6 +29,7 @@ TQvMainForm::TQvMainForm(const Platform &platform) : m_platform(platform)
     LoadBuiltinSkin();
     CreateTimers();
     BindDeviceEvents();
+    BindMediaControls();
 }
 
 TQvMainForm::~TQvMainForm()
@@ -41,6 +42,7 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    UnbindMediaControls();
 }
 
 void TQvMainForm::EndThreadedTimers()
@@ -73,16 +75,16 @@ void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptions
 
 void TQvMainForm::CreateTimers()
 {
-    auto threaded = [this](int interval, std::function<void()> handler) {
-        auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread);
+    auto threaded = [this](const char *name, int interval, std::function<void()> handler) {
+        auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread, name);
         timer->SetInterval(interval);
         timer->OnTimer = [handler = guard(std::move(handler))](TQvThreadedTimer *) { handler(); };
         return timer;
     };
-    DisplayTimer = threaded(200, [this] { DisplayTimerTimer(); });
-    AMSTimer = threaded(1000, [this] { AMStimerTimer(); });
-    SeekTimer = threaded(200, [this] { SeekTimerTimer(); });
-    LoopTimer = threaded(1000, [this] { LoopTimerTimer(); });
+    DisplayTimer = threaded("disp", 200, [this] { DisplayTimerTimer(); });
+    AMSTimer = threaded("ams", 1000, [this] { AMStimerTimer(); });
+    SeekTimer = threaded("seek", 200, [this] { SeekTimerTimer(); });
+    LoopTimer = threaded("loop", 1000, [this] { LoopTimerTimer(); });
 
     auto platformTimer = [this](int interval) {
         auto timer = m_platform.timers->createTimer();
@@ -247,7 +249,7 @@ void TQvMainForm::FormCreate()
     SeekingResolution = 200;
     SelectSkin(m_platform.desktop->currentFolder());
     TrackFormat = 2;
-    Left = 247;
+    Left = kDefaultLeft;
 
     // 7-13.
     FirstActivation = true;
@@ -260,6 +262,7 @@ void TQvMainForm::FormCreate()
         ScrollTimer->SetEnabled(false);
     }
     CheckSettingRanges();
+    KeepWindowOnAScreen();
     DisplayTimer->SetInterval(DisplayResolution);
     SeekTimer->SetInterval(SeekingResolution);
     ScrollTimer->SetInterval(InfobarResolution);
@@ -291,14 +294,15 @@ void TQvMainForm::appActivate()
 bool TQvMainForm::FormClose()
 {
     // Settings are written on every attempt to close, also one that is then cancelled.
-    Savesettings1Click();
-    SaveSkinDirectory();
+    SaveSettingsAtClose();
 
-    CdAudioDevice &cd = *m_platform.cd;
     if (CdDeviceId > 0 && PlayState == 1) {
         const MessageResult answer = m_platform.dialogs->messageBox(
                 ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
                 MessageIcon::Question);
+        // A signal may have closed the program while the question was open.
+        if (Closed)
+            return true;
         if (answer == MessageResult::Cancel)
             return false;
         if (answer == MessageResult::Yes) {
@@ -309,9 +313,29 @@ bool TQvMainForm::FormClose()
                 PlayRange();
             }
         } else {
-            cd.stop(CdDeviceId, Notify::No);
+            m_platform.cd->stop(CdDeviceId, Notify::No);
         }
     }
+    // Told once, when the program really goes: the changes since the start are lost.
+    if (!SettingsError.isEmpty())
+        m_platform.dialogs->showError(SettingsError);
+    ReleaseAtClose();
+    return true;
+}
+
+void TQvMainForm::CloseWithoutQuestion()
+{
+    if (Closed)
+        return;
+    SaveSettingsAtClose();
+    if (CdDeviceId > 0 && PlayState == 1)
+        m_platform.cd->stop(CdDeviceId, Notify::No);
+    ReleaseAtClose();
+}
+
+void TQvMainForm::ReleaseAtClose()
+{
+    CdAudioDevice &cd = *m_platform.cd;
     cd.close(CdDeviceId, CloseWait::No);
     cd.OnNotify = nullptr;
     cd.OnDeviceChange = nullptr;
@@ -326,7 +350,7 @@ bool TQvMainForm::FormClose()
     ScrollTimer.reset();
     VolumeTimer.reset();
     FreeLanguageMenuItems();
-    return true;
+    Closed = true;
 }
 
 void TQvMainForm::Exit1Click()

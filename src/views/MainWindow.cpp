@@ -193,6 +193,7 @@ bool MainWindow::canPutDirectly()
     if (!m_surfaceTried) {
         m_surfaceTried = true;
         m_surface = X11Surface::create(*this);
+        m_onScreen.clear();
         if (m_surface)
             windowHandle()->installEventFilter(this);
     }
@@ -206,10 +207,24 @@ void MainWindow::putPending()
     const Bitmap &face = m_form.AllImg;
     const QRect bounds = shownFace();
     const int scale = pictureScale();
+    const size_t pixels = size_t(face.width()) * size_t(face.height());
+    if (m_onScreen.size() != pixels) {
+        // What the screen shows is not known: all of it goes, and is known from then on.
+        m_onScreen.assign(face.bits(), face.bits() + pixels);
+        m_toPut = bounds;
+    } else {
+        QRegion changed;
+        for (const QRect &part : m_toPut)
+            changed += changedRows(part & bounds);
+        m_toPut = changed;
+    }
+    bool put = false;
     for (const QRect &part : m_toPut) {
         const QRect area = part & bounds;
         if (area.isEmpty())
             continue;
+        put = true;
+        ++m_areasPut;
         if (scale == 1) {
             m_surface->put(face.bits(), face.width(), area);
             continue;
@@ -219,16 +234,44 @@ void MainWindow::putPending()
                        int(m_scaled.bytesPerLine() / 4),
                        QRect(area.topLeft() * scale, area.size() * scale));
     }
-    m_surface->flush();
+    if (put)
+        m_surface->flush();
     m_putOnly += m_toPut;
     m_toPut = QRegion();
+}
+
+QRect MainWindow::changedRows(const QRect &area)
+{
+    if (area.isEmpty())
+        return {};
+    const Bitmap &face = m_form.AllImg;
+    const auto row = [&](int y) { return size_t(y) * size_t(face.width()) + size_t(area.x()); };
+    const auto differs = [&](int y) {
+        return !std::equal(face.bits() + row(y), face.bits() + row(y) + area.width(),
+                           m_onScreen.begin() + std::ptrdiff_t(row(y)));
+    };
+    int top = area.top();
+    while (top <= area.bottom() && !differs(top))
+        ++top;
+    int bottom = area.bottom();
+    while (bottom >= top && !differs(bottom))
+        --bottom;
+    if (top > bottom)
+        return {};
+    for (int y = top; y <= bottom; ++y)
+        std::copy_n(face.bits() + row(y), area.width(),
+                    m_onScreen.begin() + std::ptrdiff_t(row(y)));
+    return QRect(area.left(), top, area.width(), bottom - top + 1);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // An exposed window shows what its backing store holds: what went past it goes again.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_putOnly.isEmpty())
-        m_toPut += m_putOnly;
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        if (!m_putOnly.isEmpty())
+            m_toPut += m_putOnly;
+        m_onScreen.clear();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

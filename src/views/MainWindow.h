@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace quavelin {
 
@@ -44,6 +45,8 @@ public:
     // Whether changes of the face go straight onto the X window rather than through a paint
     // event; false off X11 and before the window is first exposed.
     [[nodiscard]] bool putsDirectly() const { return m_surface != nullptr; }
+    // How many areas have been put on the screen since the window was made.
+    [[nodiscard]] uint64_t areasPut() const { return m_areasPut; }
 
 Q_SIGNALS:
     // The window has closed for good: the exit steps have run.
@@ -69,6 +72,9 @@ private:
     [[nodiscard]] bool canPutDirectly();
     // Puts what changed since the event loop last waited, all in one go.
     void putPending();
+    // The rows of `area` whose pixels differ from what was last put, as one rectangle (empty
+    // when none do); copies them as put.
+    [[nodiscard]] QRect changedRows(const QRect &area);
     void applyPosition();
     void applySize();
     // The event's point in the picture's coordinates.
@@ -88,6 +94,10 @@ private:
     bool m_surfaceTried = false;
     QRegion m_toPut; // changed parts that go straight to the screen when the loop next waits
     QRegion m_putOnly; // parts on screen that the backing store does not have
+    // The face as last put on the screen, row for row: a part whose pixels are already there is
+    // not put again. Empty while the screen may show anything else.
+    std::vector<uint32_t> m_onScreen;
+    uint64_t m_areasPut = 0;
 };
 
 } // namespace quavelin

@@ -35,6 +35,13 @@ public:
         ++m_flushes;
     }
 
+    void rest() override
+    {
+        flush();
+        std::lock_guard lock(m_mutex);
+        ++m_rests;
+    }
+
     size_t write(const int16_t *samples, size_t frames) override
     {
         std::lock_guard lock(m_mutex);
@@ -88,6 +95,12 @@ public:
         }
         return {};
     }
+    // rest() counts as a flush too.
+    [[nodiscard]] int rests()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_rests;
+    }
     [[nodiscard]] int flushes()
     {
         std::lock_guard lock(m_mutex);
@@ -119,6 +132,7 @@ private:
     Clock::time_point m_last = Clock::now();
     std::vector<std::vector<int16_t>> m_takes {1};
     int m_flushes = 0;
+    int m_rests = 0;
 };
 
 } // namespace quavelin::test

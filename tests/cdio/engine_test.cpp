@@ -3,8 +3,11 @@
 #include "platform/cdio/PlaybackEngine.h"
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 
 namespace quavelin::cdio {
 namespace {
@@ -157,6 +160,35 @@ TEST_F(Engine, ThePositionIsWhatHasBeenHeard)
     engine.stop();
     EXPECT_FALSE(engine.progress(serial).running);
     EXPECT_TRUE(engine.waitForReaders(5s));
+}
+
+TEST_F(Engine, AStopLetsTheOutputRestAndAPlayOnlyFlushesIt)
+{
+    output.setSpeed(0);
+    engine.start(patternPlay(150, 1150));
+    ASSERT_TRUE(test::spinWait([&] { return output.framesWritten() > 0; }));
+    engine.start(patternPlay(2000, 2100));
+    ASSERT_TRUE(test::spinWait([&] { return output.flushes() >= 2; }));
+    EXPECT_EQ(output.rests(), 0) << "a play that replaces another stopped the output";
+    engine.stop();
+    ASSERT_TRUE(test::spinWait([&] { return output.rests() == 1; }));
+    EXPECT_EQ(output.framesPending(), 0u);
+}
+
+TEST_F(Engine, ItsThreadsAreNamed)
+{
+    output.setSpeed(0);
+    engine.start(patternPlay(150, 1150));
+    ASSERT_TRUE(test::spinWait([&] { return output.framesWritten() > 0; }));
+    std::set<std::string> names;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.insert(name);
+    }
+    EXPECT_TRUE(names.contains("qv-engine"));
+    EXPECT_TRUE(names.contains("qv-reader"));
 }
 
 TEST_F(Engine, TheReaderKeepsMoreThanTwoSecondsAheadOfTheOutput)

@@ -298,10 +298,56 @@ TEST_F(Meters, EachFullBufferIsQueuedAgainAndRefreshesTheScreen)
     setModes(2, 0, 1);
     refreshes = 0;
     for (int i = 1; i <= 3; ++i) {
-        deliver(buffer(kSilence));
+        deliver(traceBuffer(uint8_t(100 + i)));
         EXPECT_EQ(waveIn.buffersQueued, 1);
         EXPECT_TRUE(waveIn.started);
         EXPECT_EQ(refreshes, i);
+    }
+}
+
+TEST_F(Meters, SilenceOnMetersAtRestDrawsNothingUntilTheDisplayIsDrawnAgain)
+{
+    struct Case
+    {
+        const char *name;
+        int levelMode1, levelMode2, mainMode;
+    };
+    const Case cases[] = {
+        {"bars and the trace", 2, 2, 1},
+        {"the needle meter", 4, 0, 0},
+        {"bar 2 beside the volume", 3, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setModes(c.levelMode1, c.levelMode2, c.mainMode);
+        form->PeakSpeed1 = form->PeakSpeed2 = 64;
+        // A loud buffer, then silence: the meters fall to rest in two buffers and the screen
+        // sees every step of the fall, the last bar's included.
+        deliver(peakBuffer(128));
+        deliver(buffer(kSilence));
+        deliver(buffer(kSilence));
+        deliver(buffer(kSilence));
+        const Bitmap atRest = form->AllImg;
+        refreshes = 0;
+        for (int i = 0; i < 40; ++i)
+            deliver(buffer(kSilence));
+        EXPECT_EQ(refreshes, 0) << "silence at rest was drawn again";
+        EXPECT_EQ(waveIn.buffersQueued, 1) << "the capture stopped";
+        EXPECT_TRUE(form->AllImg == atRest);
+
+        // The display drawn anew (the trace gone): the next silent buffer draws the rest again,
+        // the same pixels as before.
+        form->DrawDisplay();
+        deliver(buffer(kSilence));
+        EXPECT_TRUE(form->AllImg == atRest);
+        // Sound wakes the meters at once.
+        refreshes = 0;
+        deliver(peakBuffer(100));
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_GT(c.levelMode1 == 3 ? form->Level2 : form->Level1, 0);
+        deliver(buffer(kSilence));
+        deliver(buffer(kSilence));
+        deliver(buffer(kSilence));
     }
 }
 

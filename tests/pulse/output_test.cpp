@@ -118,11 +118,12 @@ TEST_F(PulseOutputTest, FlushDropsWhatIsQueuedAndCountsAfresh)
         ASSERT_TRUE(waitFor([&] { return output.framesHeard() > framesIn(300ms); }));
     }
     // The engine's thread flushes: here, the feeder's work is done.
+    const auto stream = output.streamIndex();
+    ASSERT_TRUE(stream);
     heardAtFlush = output.framesHeard();
     output.flush();
     EXPECT_EQ(output.framesHeard(), 0u);
     EXPECT_EQ(output.framesPending(), 0u);
-    EXPECT_TRUE(waitFor([&] { return streams().isEmpty(); })) << "the stream outlived the flush";
 
     Feeder feeder(output, second);
     ASSERT_TRUE(feeder.waitWritten());
@@ -130,6 +131,8 @@ TEST_F(PulseOutputTest, FlushDropsWhatIsQueuedAndCountsAfresh)
     std::this_thread::sleep_for(300ms);
     const auto recording = recorder.stop();
 
+    EXPECT_EQ(output.streamIndex(), stream) << "the next play has a stream of its own";
+    EXPECT_EQ(streams().size(), 1);
     EXPECT_TRUE(findFrames(recording, second, framesIn(50ms))) << "the new play was not heard";
     // What was queued beyond the flush point never reaches the speakers.
     EXPECT_FALSE(findFrames(recording, first, heardAtFlush + framesIn(200ms)))
@@ -172,24 +175,57 @@ TEST_F(PulseOutputTest, ServerLostDuringAPlayGoesOnSilentlyFromWhereItWas)
     EXPECT_EQ(feeder.written(), frames);
 }
 
-TEST_F(PulseOutputTest, ServerThatComesBackIsUsedFromALaterFlushOn)
+TEST_F(PulseOutputTest, RestCorksTheStreamUntilTheNextWrite)
 {
     PulseOutput output(m_daemon.server());
-    const auto samples = noise(framesIn(100ms));
-    ASSERT_EQ(output.write(samples.data(), 10), 10u);
-    ASSERT_TRUE(waitFor([&] { return output.streamIndex().has_value(); }));
+    const auto samples = noise(framesIn(300ms));
+    const auto corked = [&] {
+        const QJsonArray list = streams();
+        return list.size() == 1 && list.first().toObject()[QStringLiteral("corked")].toBool();
+    };
+    {
+        Feeder feeder(output, samples);
+        ASSERT_TRUE(feeder.waitWritten());
+    }
+    ASSERT_TRUE(waitFor([&] { return streams().size() == 1; }));
+    output.rest();
+    EXPECT_EQ(output.framesHeard(), 0u);
+    EXPECT_TRUE(waitFor(corked)) << "a resting stream is not corked";
+
+    const auto firstWrite = Clock::now();
+    Feeder feeder(output, samples);
+    EXPECT_TRUE(waitFor([&] { return !corked(); }));
+    EXPECT_TRUE(followUntilHeard(output, samples.size() / 2, firstWrite, 3s))
+        << "the play after a rest never ended";
+}
+
+TEST_F(PulseOutputTest, ServerThatComesBackTakesOverThePlay)
+{
+    PulseOutput output(m_daemon.server());
+    const auto pattern = noise(framesIn(20000ms), 3);
+    Feeder feeder(output, pattern);
+    ASSERT_TRUE(waitFor([&] { return output.framesHeard() > framesIn(500ms); }));
     m_daemon.kill();
     ASSERT_TRUE(waitFor([&] { return output.sink() == Sink::Silent; }));
+    const uint64_t heardWhileSilent = output.framesHeard();
     ASSERT_TRUE(m_daemon.start());
 
-    // The server is looked for again at flushes, not more often than every few seconds.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            output.flush();
-            (void)output.write(samples.data(), 10);
-            return output.sink() == Sink::Server;
-        },
-        PulseConnection::kRetryInterval + 5s));
+    // Without a flush or any other call than the engine's writes, within two seconds.
+    const auto back = Clock::now();
+    EXPECT_TRUE(waitFor([&] { return output.sink() == Sink::Server; }, 3s));
+    EXPECT_LE(Clock::now() - back, 2s);
+    EXPECT_GE(output.framesHeard(), heardWhileSilent);
+
+    // What plays from there on is on the new server's monitor, frame for frame.
+    MonitorRecorder recorder(m_daemon);
+    ASSERT_TRUE(recorder.running());
+    const uint64_t heardThen = output.framesHeard();
+    std::this_thread::sleep_for(700ms);
+    const auto recording = recorder.stop();
+    ASSERT_LT(heardThen + framesIn(500ms), pattern.size() / 2);
+    EXPECT_TRUE(findFrames(recording, pattern, heardThen + framesIn(300ms)))
+        << "the play goes on without sound";
+    EXPECT_EQ(streams().size(), 1);
 }
 
 } // namespace

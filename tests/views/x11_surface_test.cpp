@@ -155,6 +155,32 @@ TEST_F(FaceOnX11, AWindowMadeAnewStillShowsTheChanges)
     EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
 }
 
+TEST_F(FaceOnX11, AStoppedPlayerWithItsMetersOnPutsNothing)
+{
+    change(QRect(QPoint(0, 0), faceSize), 8);
+    ASSERT_TRUE(window->putsDirectly());
+    // The oscilloscope and the VU bars on, the player stopped: the wave input hands in silence
+    // forty times a second and the display is polled five times a second.
+    form->SetLevelMode1(2);
+    form->SetMainMode(1);
+    form->UpdateWaveInput();
+    const std::vector<uint8_t> silence(1101, 0x80);
+    const auto second = [&] {
+        for (int tick = 0; tick < 40; ++tick) {
+            ASSERT_TRUE(waveIn.deliver(silence));
+            if (tick % 8 == 0)
+                fire(*form->DisplayTimer);
+            mainThread.pump();
+            runLoopFor(25);
+        }
+    };
+    second(); // the meters drawn at rest once
+    const uint64_t before = window->areasPut();
+    second();
+    EXPECT_EQ(window->areasPut(), before) << "pixels that were already there went again";
+    EXPECT_EQ(awaitScreen(*window, form->AllImg, faceSize), "");
+}
+
 // A surface whose requests are cut small: rows wider than one request go in pieces, and the
 // pieces of one area land where they belong.
 TEST(X11SurfaceTest, AreasLargerThanOneRequestArriveWhole)

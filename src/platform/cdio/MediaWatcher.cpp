@@ -1,5 +1,6 @@
 #include "platform/cdio/MediaWatcher.h"
 
+#include "platform/ThreadName.h"
 #include "platform/cdio/CdioSupport.h"
 
 #include <QtGlobal>
@@ -127,7 +128,10 @@ MediaWatcher::MediaWatcher(std::vector<std::string> devicePaths, std::function<v
     , m_states(m_devicePaths.size())
     , m_doubted(m_devicePaths.size(), false)
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("qv-media");
+        run();
+    });
 }
 
 MediaWatcher::~MediaWatcher()

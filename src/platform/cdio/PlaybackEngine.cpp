@@ -1,5 +1,6 @@
 #include "platform/cdio/PlaybackEngine.h"
 
+#include "platform/ThreadName.h"
 #include "platform/cdio/DiscToc.h"
 
 #include <algorithm>
@@ -8,13 +9,14 @@ namespace quavelin::cdio {
 
 namespace {
 
-// How often the engine's thread tops up the output and looks for the end of the play. The
-// output holds half a second, far more than this, so the sound never runs dry between two
-// rounds; each round costs a hand-over to the sound server, so rounds are not made more often
-// than needed.
-constexpr std::chrono::milliseconds kFeedInterval {40};
-// A reader that waits for room in the ring looks at its play's cancel flag this often.
-constexpr std::chrono::milliseconds kSpaceWait {50};
+// How often the engine's thread tops up the output. The output holds half a second, far more
+// than this, so the sound never runs dry between two rounds; each round wakes this thread, the
+// reader and the sound server's, so rounds are not made more often than needed. Once all of a
+// play is written, the engine wakes when its last frame is due to be heard instead.
+constexpr std::chrono::milliseconds kFeedInterval {100};
+// A reader that waits for room in the ring is woken when there is some or when its play is
+// cancelled; it looks at its cancel flag at least this often all the same.
+constexpr std::chrono::milliseconds kSpaceWait {500};
 
 struct Stretch
 {
@@ -70,7 +72,10 @@ PlaybackEngine::PlaybackEngine(PcmOutput &output, std::function<void()> onFinish
     , m_onFinished(std::move(onFinished))
     , m_limits(limits)
 {
-    m_streamer = std::thread([this] { streamerMain(); });
+    m_streamer = std::thread([this] {
+        nameThisThread("qv-engine");
+        streamerMain();
+    });
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -98,7 +103,10 @@ uint64_t PlaybackEngine::start(PlayRequest request)
         m_current = session;
         reapReaders();
     }
-    session->reader = std::thread([this, s = session.get()] { readerMain(*s); });
+    session->reader = std::thread([this, s = session.get()] {
+        nameThisThread("qv-reader");
+        readerMain(*s);
+    });
     m_changed.notify_all();
     return session->serial;
 }
@@ -237,10 +245,14 @@ void PlaybackEngine::streamerMain()
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (served != m_current) {
-            // A new play, or none: what the output still holds belongs to the one before.
+            // A new play, or none: what the output still holds belongs to the one before. With
+            // no play, the output rests.
             served = m_current;
             lock.unlock();
-            m_output.flush();
+            if (served)
+                m_output.flush();
+            else
+                m_output.rest();
             if (served)
                 served->flushed = true;
             lock.lock();
@@ -256,9 +268,10 @@ void PlaybackEngine::streamerMain()
             served->finished = true;
             m_onFinished();
         }
+        const auto wait = heardToItsEnd ? kFeedInterval : nextRound(*served);
         lock.lock();
         if (!heardToItsEnd)
-            m_changed.wait_for(lock, kFeedInterval, [&] {
+            m_changed.wait_for(lock, wait, [&] {
                 return m_quit || served != m_current || served->dataArrived.exchange(false);
             });
     }
@@ -293,6 +306,17 @@ bool PlaybackEngine::feed(Session &s)
     if (empty && !allRead)
         s.starving = true;
     return allRead && empty && m_output.framesHeard() >= s.written;
+}
+
+std::chrono::microseconds PlaybackEngine::nextRound(Session &s)
+{
+    if (!s.readDone || s.ring.filled() > 0)
+        return kFeedInterval;
+    const uint64_t pending = m_output.framesPending();
+    const auto due = std::chrono::microseconds(pending * 1000000 / PcmOutput::kRate);
+    // A little after the last frame is due, so that the output has heard it by then.
+    return std::clamp<std::chrono::microseconds>(due + std::chrono::milliseconds(1),
+                                                 std::chrono::milliseconds(1), kFeedInterval);
 }
 
 void PlaybackEngine::retire(std::shared_ptr<Session> session)

@@ -83,6 +83,8 @@ private:
     // Moves what the ring holds into the output; returns whether the play has been heard to
     // its end.
     bool feed(Session &session);
+    // How long the engine's thread may wait before its next round.
+    [[nodiscard]] std::chrono::microseconds nextRound(Session &session);
     void retire(std::shared_ptr<Session> session);
     void reapReaders();
 

@@ -52,7 +52,7 @@ PulseConnection::PulseConnection(std::string server, std::chrono::milliseconds w
     m_mainloop = pa_threaded_mainloop_new();
     if (!m_mainloop)
         return;
-    pa_threaded_mainloop_set_name(m_mainloop, "quavelin-pulse");
+    pa_threaded_mainloop_set_name(m_mainloop, "qv-pulse");
     if (pa_threaded_mainloop_start(m_mainloop) < 0) {
         pa_threaded_mainloop_free(m_mainloop);
         m_mainloop = nullptr;

@@ -18,7 +18,7 @@ class PulseConnection
 public:
     static constexpr std::chrono::milliseconds kConnectWait {1000};
     // A lost or missing server is looked for again no more often than this.
-    static constexpr std::chrono::milliseconds kRetryInterval {2000};
+    static constexpr std::chrono::milliseconds kRetryInterval {1000};
 
     // Connects to `server` (empty: the desktop's server) and waits up to `wait` for it to
     // answer; a server that answers later is taken when it does. Never starts a server.

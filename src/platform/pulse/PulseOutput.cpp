@@ -3,6 +3,7 @@
 #include "platform/pulse/PulseVolume.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quavelin {
 
@@ -19,17 +20,21 @@ constexpr size_t kFrameBytes = sizeof(int16_t) * PcmOutput::kChannels;
 constexpr uint64_t kAheadFrames = PcmOutput::kRate / 2;
 static_assert(kAheadFrames + PulseOutput::kHistoryFrames <= PcmHistory::kCapacity);
 
-// The server's buffer, and how much of it must be filled before playback starts. A longer
-// buffer makes a sink render further ahead, and a null sink that does so pulls in more than its
-// latency accounts for, which throws its timing out.
-constexpr auto kBufferLength = 200ms;
-constexpr auto kStartAfter = 50ms;
+// The latency the stream asks of the server, and how much it asks for at a time. The sink's
+// own part of the latency (what it renders ahead of the speakers, which a flush cannot take
+// back, so that it bounds how late a new play, a seek or a loop restart is heard) is what the
+// buffer leaves over two requests, halved: 10 ms. The rest is the stream's queue, which a
+// flush drops; large requests keep the wake-ups of this process few (about seven a second).
+constexpr auto kBufferLength = 300ms;
+constexpr auto kRequest = 140ms;
+// How much of the buffer must be filled before playback starts (or starts again after a flush).
+constexpr auto kStartAfter = 20ms;
 // A stream that holds every frame written, has not heard them all, and has had nothing new for
 // this long is told to play what it has: the end of a play may be shorter than kStartAfter.
 constexpr auto kIdleBeforeTrigger = 40ms;
 // The server is asked where the stream stands this often while someone wants to know (its own
 // updates thin out to one every 1.5 s), and time since its answer counts for no more than this.
-constexpr auto kTimingRefresh = 100ms;
+constexpr auto kTimingRefresh = 300ms;
 constexpr pa_usec_t kMaxExtrapolation = 2 * PA_USEC_PER_SEC;
 // A stream the server has not set up by then is given up for this play.
 constexpr auto kStreamSetupLimit = 1500ms;
@@ -82,6 +87,9 @@ void PulseOutput::contextChanged(pa_context *context, pa_context_state_t state)
         m_levelReads.clear();
         pa_context_set_subscribe_callback(context, &PulseOutput::serverEvent, this);
         release(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+        // A server that came back during a play takes it over once its stream is ready.
+        if (m_sink == Sink::Silent && !m_stream && openStream(context))
+            m_streamOpened = Clock::now();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
         fallBackToSilence();
     }
@@ -90,12 +98,28 @@ void PulseOutput::contextChanged(pa_context *context, pa_context_state_t state)
 void PulseOutput::flush()
 {
     PulseConnection::Lock lock(m_connection);
-    dropStream();
     m_sink = Sink::None;
-    m_written = m_pushed = m_lastHeard = 0;
+    m_written = m_lastHeard = 0;
     m_heardMovedAt = Clock::now();
     m_triggered = false;
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        // The server drops what the stream holds and puts the next frames where it stood; where
+        // that is, in the stream's own count of bytes, its next answer tells.
+        release(pa_stream_flush(m_stream, nullptr, nullptr));
+        ++m_flushes;
+        startRun(0, std::nullopt);
+        askTiming();
+    } else {
+        startRun(0, 0);
+    }
     m_connection.reconnectIfLost();
+}
+
+void PulseOutput::rest()
+{
+    flush();
+    PulseConnection::Lock lock(m_connection);
+    setCorked(true);
 }
 
 size_t PulseOutput::write(const int16_t *samples, size_t frames)
@@ -106,6 +130,7 @@ size_t PulseOutput::write(const int16_t *samples, size_t frames)
     const auto now = Clock::now();
     if (m_sink == Sink::None)
         startSink(now);
+    setCorked(false);
     const uint64_t heard = heardNow(now);
     // Frames not yet handed to the server must stay in the ring as well.
     const uint64_t oldest = m_sink == Sink::Server ? std::min(heard, m_pushed) : heard;
@@ -187,6 +212,10 @@ std::optional<uint32_t> PulseOutput::streamIndex()
 
 void PulseOutput::startSink(Clock::time_point now)
 {
+    if (m_stream) {
+        m_sink = Sink::Server;
+        return;
+    }
     pa_context *context = m_connection.readyContext();
     if (context && openStream(context)) {
         m_sink = Sink::Server;
@@ -206,6 +235,8 @@ bool PulseOutput::openStream(pa_context *context)
     pa_proplist_free(props);
     if (!m_stream)
         return false;
+    m_corked = false;
+    m_timingAsks.clear();
     pa_stream_set_state_callback(m_stream, &PulseOutput::streamStateChanged, this);
     pa_stream_set_write_callback(m_stream, &PulseOutput::streamWantsData, this);
 
@@ -213,11 +244,13 @@ bool PulseOutput::openStream(pa_context *context)
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = bytesFor(kBufferLength);
     attr.prebuf = bytesFor(kStartAfter);
-    attr.minreq = static_cast<uint32_t>(-1);
+    attr.minreq = bytesFor(kRequest);
     attr.fragsize = static_cast<uint32_t>(-1);
     // The position is worked out from the raw timing (see streamHeard), not libpulse's own
-    // interpolation, which runs on while a sink holds back a new stream.
-    const auto flags = PA_STREAM_AUTO_TIMING_UPDATE;
+    // interpolation, which runs on while a sink holds back a new stream. The latency asked for
+    // is the whole way to the speakers, the sink's part included.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, m_level ? &m_volume : nullptr,
                                    nullptr)
         < 0) {
@@ -232,25 +265,79 @@ void PulseOutput::dropStream()
     m_streamIndex.reset();
     m_tail.reset();
     m_lastPlaying.reset();
-    m_timingAsked = false;
+    m_timingAsks.clear();
     if (!m_stream)
         return;
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
-    m_stream = nullptr;
+    pa_stream *stream = std::exchange(m_stream, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        // The server is still making it and it cannot be disconnected before it exists there:
+        // it is ended as soon as it does, so that it never lives on unseen.
+        pa_stream_set_state_callback(
+            stream,
+            [](pa_stream *abandoned, void *) {
+                const pa_stream_state_t state = pa_stream_get_state(abandoned);
+                if (state == PA_STREAM_READY) {
+                    pa_stream_disconnect(abandoned);
+                } else if (!PA_STREAM_IS_GOOD(state)) {
+                    pa_stream_set_state_callback(abandoned, nullptr, nullptr);
+                    pa_stream_unref(abandoned);
+                }
+            },
+            nullptr);
+        return;
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
 }
 
 void PulseOutput::fallBackToSilence()
 {
+    dropStream();
     if (m_sink != Sink::Server)
         return;
-    dropStream();
     m_sink = Sink::Silent;
     // What the server was last heard to play is where the silent sink goes on.
     m_silent.start(m_lastHeard, Clock::now());
+}
+
+void PulseOutput::takeServer(Clock::time_point now)
+{
+    // The new stream starts with the frame the silent sink would hear next.
+    const uint64_t heard = heardNow(now);
+    m_sink = Sink::Server;
+    startRun(heard, 0);
+    m_triggered = false;
+    push();
+}
+
+void PulseOutput::startRun(uint64_t from, std::optional<int64_t> base)
+{
+    m_from = m_pushed = from;
+    m_base = base.value_or(0);
+    m_baseKnown = base.has_value();
+    m_tail.reset();
+    m_lastPlaying.reset();
+}
+
+void PulseOutput::askTiming()
+{
+    pa_operation *update =
+        pa_stream_update_timing_info(m_stream, &PulseOutput::timingAnswered, this);
+    if (!update)
+        return;
+    m_timingAsks.push_back(m_flushes);
+    pa_operation_unref(update);
+}
+
+void PulseOutput::setCorked(bool corked)
+{
+    if (corked == m_corked || !m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    m_corked = corked;
+    release(pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr));
 }
 
 void PulseOutput::push()
@@ -267,7 +354,7 @@ void PulseOutput::push()
             < 0)
             return;
         const size_t done = run.size() / kChannels;
-        if (m_pushed == 0)
+        if (m_pushed == m_from)
             m_firstPushAt = Clock::now();
         m_pushed += done;
         frames -= done;
@@ -286,6 +373,7 @@ uint64_t PulseOutput::heardNow(Clock::time_point now)
     if (m_sink == Sink::Silent) {
         heard = m_silent.heard(m_written, now);
         limit = m_written;
+        lookForServer(now);
     }
     heard = std::clamp(heard, m_lastHeard, std::max(limit, m_lastHeard));
     if (heard != m_lastHeard)
@@ -303,13 +391,14 @@ uint64_t PulseOutput::streamHeard(Clock::time_point now)
     }
     refreshTiming(now);
     const pa_timing_info *info = pa_stream_get_timing_info(m_stream);
-    if (!info || info->read_index_corrupt)
+    if (!m_baseKnown || !info || info->read_index_corrupt)
         return m_lastHeard;
     // Whatever the server says, nothing plays faster than real time since it had the first frame.
     const auto sinceFirst =
         std::chrono::duration_cast<std::chrono::microseconds>(now - m_firstPushAt).count();
-    const uint64_t realTime =
-        m_pushed == 0 ? 0 : toFrames(static_cast<pa_usec_t>(std::max<int64_t>(sinceFirst, 0)));
+    const uint64_t realTime = m_pushed == m_from
+        ? m_from
+        : m_from + toFrames(static_cast<pa_usec_t>(std::max<int64_t>(sinceFirst, 0)));
     const uint64_t heard = std::min(heardAt(*info, now), realTime);
     triggerWhenIdle(heard, now);
     return heard;
@@ -317,11 +406,12 @@ uint64_t PulseOutput::streamHeard(Clock::time_point now)
 
 uint64_t PulseOutput::heardAt(const pa_timing_info &info, Clock::time_point now)
 {
-    // What the sink has taken from the stream, less what it holds ahead of the speakers, as of
-    // the server's answer. A sink that renders far ahead may take a new stream late: nothing
-    // counts as heard until it does.
-    const pa_usec_t taken =
-        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(info.read_index, 0)), &kFormat);
+    // What the sink has taken from the stream since the run began, less what it holds ahead of
+    // the speakers, as of the server's answer. A sink that renders far ahead may take a new
+    // stream late, and after a flush still holds the frames of the play before: nothing counts
+    // as heard until those are out.
+    const pa_usec_t taken = pa_bytes_to_usec(
+        static_cast<uint64_t>(std::max<int64_t>(info.read_index - m_base, 0)), &kFormat);
     const pa_usec_t out = taken + info.transport_usec;
     const pa_usec_t answered = out - std::min(out, info.sink_usec);
     const bool drained = info.read_index >= info.write_index;
@@ -332,38 +422,44 @@ uint64_t PulseOutput::heardAt(const pa_timing_info &info, Clock::time_point now)
     if (!drained) {
         m_tail.reset();
         const pa_usec_t since = info.playing ? pa_timeval_age(&info.timestamp) : 0;
-        return toFrames(answered + std::min<pa_usec_t>(since, kMaxExtrapolation));
+        return m_from + toFrames(answered + std::min<pa_usec_t>(since, kMaxExtrapolation));
     }
     // The sink has taken every frame: what it holds plays out in real time, but its latency
     // no longer tells how much of that is left (it may stay well above zero). The last answer
     // from while the stream played goes on counting; a play too short to have given one plays
     // out from the position of that moment, as a silent sink would.
     if (m_lastPlaying)
-        return toFrames(
-            m_lastPlaying->time
-            + std::min<pa_usec_t>(pa_timeval_age(&m_lastPlaying->at), kMaxExtrapolation));
+        return m_from
+            + toFrames(
+                   m_lastPlaying->time
+                   + std::min<pa_usec_t>(pa_timeval_age(&m_lastPlaying->at), kMaxExtrapolation));
     if (!m_tail) {
         m_tail.emplace();
-        m_tail->start(std::max(toFrames(answered), m_lastHeard), now);
+        m_tail->start(std::max(m_from + toFrames(answered), m_lastHeard), now);
     }
     return m_tail->heard(m_pushed, now);
 }
 
 void PulseOutput::refreshTiming(Clock::time_point now)
 {
-    if (m_timingAsked || now - m_timingAskedAt < kTimingRefresh)
+    if (!m_timingAsks.empty() || now - m_timingAskedAt < kTimingRefresh)
         return;
-    pa_operation *update = pa_stream_update_timing_info(
-        m_stream,
-        [](pa_stream *, int, void *self) {
-            static_cast<PulseOutput *>(self)->m_timingAsked = false;
-        },
-        this);
-    if (!update)
-        return;
-    m_timingAsked = true;
     m_timingAskedAt = now;
-    pa_operation_unref(update);
+    askTiming();
+}
+
+void PulseOutput::lookForServer(Clock::time_point now)
+{
+    if (m_stream) {
+        // A stream that the server has not set up by now is given up, and asked for again.
+        if (pa_stream_get_state(m_stream) != PA_STREAM_READY
+            && now - m_streamOpened > kStreamSetupLimit)
+            dropStream();
+        return;
+    }
+    m_connection.reconnectIfLost();
+    if (pa_context *context = m_connection.readyContext(); context && openStream(context))
+        m_streamOpened = now;
 }
 
 void PulseOutput::triggerWhenIdle(uint64_t heard, Clock::time_point now)
@@ -396,7 +492,10 @@ void PulseOutput::streamStateChanged(pa_stream *stream, void *self)
         // A stream that started without a level of ours got the server's: read it.
         if (!output->m_level)
             output->queryLevel(pa_stream_get_context(stream));
-        output->push();
+        if (output->m_sink == Sink::Silent)
+            output->takeServer(Clock::now());
+        else
+            output->push();
     } else if (!PA_STREAM_IS_GOOD(state)) {
         output->fallBackToSilence();
     }
@@ -405,6 +504,25 @@ void PulseOutput::streamStateChanged(pa_stream *stream, void *self)
 void PulseOutput::streamWantsData(pa_stream *, size_t, void *self)
 {
     static_cast<PulseOutput *>(self)->push();
+}
+
+void PulseOutput::timingAnswered(pa_stream *stream, int success, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    if (stream != output->m_stream || output->m_timingAsks.empty())
+        return;
+    const uint64_t askedAt = output->m_timingAsks.front();
+    output->m_timingAsks.pop_front();
+    if (output->m_baseKnown || askedAt != output->m_flushes || !success)
+        return;
+    // Asked after the flush: the server's write index is where the run began, plus what was
+    // written since (libpulse counts in the writes its answer has not seen yet).
+    const pa_timing_info *info = pa_stream_get_timing_info(stream);
+    if (!info || info->write_index_corrupt)
+        return;
+    output->m_base =
+        info->write_index - static_cast<int64_t>((output->m_pushed - output->m_from) * kFrameBytes);
+    output->m_baseKnown = true;
 }
 
 void PulseOutput::serverEvent(pa_context *context, pa_subscription_event_type_t type,

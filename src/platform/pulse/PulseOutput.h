@@ -14,11 +14,13 @@
 namespace quavelin {
 
 // The CD audio as one playback stream of the sound server, named "Quavelin" with the music
-// role, so that the desktop's mixer shows it. A stream lives from the first write after a flush
-// to the next flush. When no server answers, or the server goes away during a play, the frames
-// go to a silent sink that hears them in real time instead, so that positions, the ends of plays
-// and the meters go on; the position carries on from where the server left it. A server that
-// comes back is used from a later flush on.
+// role, so that the desktop's mixer shows it. The stream is opened by the first write and serves
+// every play after it: a flush drops what it holds and the next frames follow at once, and
+// rest() corks it. At most one stream of the output exists on the server at any time. When no
+// server answers, or the server goes away during a play, the frames go to a silent sink that
+// hears them in real time instead, so that positions, the ends of plays and the meters go on;
+// the position carries on from where the server left it. A server that comes back is taken as
+// soon as it answers, in the middle of a play too.
 class PulseOutput : public PcmOutput
 {
 public:
@@ -37,6 +39,7 @@ public:
     PulseOutput &operator=(const PulseOutput &) = delete;
 
     void flush() override;
+    void rest() override;
     size_t write(const int16_t *samples, size_t frames) override;
     [[nodiscard]] uint64_t framesHeard() override;
     [[nodiscard]] uint64_t framesPending() override;
@@ -68,16 +71,22 @@ private:
     [[nodiscard]] bool openStream(pa_context *context);
     void dropStream();
     void fallBackToSilence();
+    void takeServer(Clock::time_point now);
+    void startRun(uint64_t from, std::optional<int64_t> base);
+    void askTiming();
+    void setCorked(bool corked);
     void push();
     [[nodiscard]] uint64_t heardNow(Clock::time_point now);
     [[nodiscard]] uint64_t streamHeard(Clock::time_point now);
     [[nodiscard]] uint64_t heardAt(const pa_timing_info &info, Clock::time_point now);
     void refreshTiming(Clock::time_point now);
+    void lookForServer(Clock::time_point now);
     void triggerWhenIdle(uint64_t heard, Clock::time_point now);
     void queryLevel(pa_context *context);
 
     static void streamStateChanged(pa_stream *stream, void *self);
     static void streamWantsData(pa_stream *stream, size_t bytes, void *self);
+    static void timingAnswered(pa_stream *stream, int success, void *self);
     static void serverEvent(pa_context *context, pa_subscription_event_type_t type, uint32_t index,
                             void *self);
     static void levelRead(pa_context *context, const pa_sink_input_info *info, int eol, void *self);
@@ -93,15 +102,23 @@ private:
         pa_usec_t time; // of the frame heard at `at`, from the stream's start
         timeval at;
     };
+    // The stream's frames since the flush start at frame m_from, at byte m_base of the stream's
+    // own count; after a flush that count is known once the server has answered.
+    uint64_t m_from = 0;
+    int64_t m_base = 0;
+    bool m_baseKnown = true;
+    bool m_corked = false;
     std::optional<Timing> m_lastPlaying; // the server's last answer while the stream played
     std::optional<SilentSink> m_tail; // a short play's last frames, held by the sink
-    bool m_timingAsked = false; // an update of the stream's timing is on its way
+    uint64_t m_flushes = 0; // counts flushes of the stream
+    // One entry per update of the stream's timing on its way: m_flushes when it was asked.
+    std::deque<uint64_t> m_timingAsks;
     Clock::time_point m_timingAskedAt;
     SilentSink m_silent;
     PcmHistory m_history;
 
     uint64_t m_written = 0; // frames since the flush
-    uint64_t m_pushed = 0; // of them, frames handed to the server's stream
+    uint64_t m_pushed = 0; // of them, frames handed to the server's stream (from m_from on)
     Clock::time_point m_firstPushAt; // when the stream was given its first frame
     uint64_t m_lastHeard = 0; // what framesHeard said last: it never goes back
     Clock::time_point m_heardMovedAt; // when m_lastHeard last changed

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/qt/AtomicFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileRead.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -81,15 +82,12 @@ QByteArray joinLines(const std::vector<KeyFileLine> &lines)
 // What a file that may be absent holds: empty when it is absent, nothing when it cannot be read.
 std::optional<QByteArray> readIfPresent(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    FileContents file = readRegularFile(path, kSettingsFileLimit);
+    if (file.status == FileContents::Status::Missing)
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.ok())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -203,9 +201,51 @@ QByteArray withDefaultApplication(const QByteArray &mimeapps, const QByteArray &
     return joinLines(lines);
 }
 
+// Follows the pointer in and out of the program's windows through an event filter on the
+// application: enter and leave reach each window before its widgets.
+class PointerWatch : public QObject
+{
+public:
+    PointerWatch()
+        : m_outside(QCursor::pos())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    QPoint pos() const { return m_under ? QCursor::pos() : m_outside; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        if (event->type() == QEvent::Enter) {
+            m_under = watched;
+        } else if (event->type() == QEvent::Leave && m_under == watched) {
+            m_under = nullptr;
+            m_outside = QCursor::pos();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_under; // the window the pointer is over
+    QPoint m_outside;
+};
+
+QtDesktop::QtDesktop(QWidget *window)
+    : m_window(window)
+{ }
+
+QtDesktop::~QtDesktop() = default;
+
 QPoint QtDesktop::cursorPos()
 {
-    return QCursor::pos();
+    if (!QCoreApplication::instance())
+        return QCursor::pos();
+    if (!m_pointer)
+        m_pointer = std::make_unique<PointerWatch>();
+    return m_pointer->pos();
 }
 
 QRect QtDesktop::screenRect()
@@ -216,6 +256,14 @@ QRect QtDesktop::screenRect()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
+}
+
+QList<QRect> QtDesktop::screenRects()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens())
+        rects.append(screen->geometry());
+    return rects;
 }
 
 void QtDesktop::minimize()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace quavelin {
 
@@ -23,21 +24,26 @@ namespace quavelin {
                                                 const QByteArray &mimeType,
                                                 const QByteArray &desktopFile);
 
+class PointerWatch;
+
 // The desktop session through Qt. The window is the player's main window: it is the one that
 // is minimized, whose screen counts when the cursor is on none, and whose title the task bar
 // shows. Main thread only.
 class QtDesktop : public Desktop
 {
 public:
-    explicit QtDesktop(QWidget *window = nullptr)
-        : m_window(window)
-    { }
+    explicit QtDesktop(QWidget *window = nullptr);
+    ~QtDesktop() override;
     // The windows are made after the platform: the main window is handed over once it exists.
     void setWindow(QWidget *window) { m_window = window; }
 
+    // While the pointer is over none of the program's windows, as the windows' enter and leave
+    // events tell, this is where it was when it left the last one: outside them all, which is
+    // what matters to the program, and asked of the window system only then.
     QPoint cursorPos() override;
     // The whole screen under the cursor, else the window's screen, else the primary screen.
     QRect screenRect() override;
+    QList<QRect> screenRects() override;
     void minimize() override;
     void beep() override;
     bool openInEditor(const QString &path) override;
@@ -56,6 +62,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    std::unique_ptr<PointerWatch> m_pointer; // made by the first cursorPos()
 };
 
 } // namespace quavelin

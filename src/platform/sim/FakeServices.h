@@ -50,6 +50,7 @@ class FakeDesktop : public Desktop
 public:
     QPoint cursorPos() override { return cursor; }
     QRect screenRect() override { return screen; }
+    QList<QRect> screenRects() override { return otherScreens + QList<QRect> {screen}; }
     void minimize() override { ++minimizeCount; }
     void beep() override { ++beepCount; }
     bool openInEditor(const QString &path) override
@@ -69,6 +70,7 @@ public:
 
     QPoint cursor{0, 0};
     QRect screen{0, 0, 1024, 768};
+    QList<QRect> otherScreens; // besides `screen`
     QStringList folders;
     QString discInfo;
     QString current;
