@@ -48,10 +48,14 @@ start_x() {
             XVFB_PID=$!
             export DISPLAY=:$display
             for _ in $(seq 1 50); do
-                xdpyinfo >/dev/null 2>&1 && return 0
+                # Another run may have taken the same display a moment earlier: then our server
+                # has ended, and the one that answers is not ours.
+                kill -0 $XVFB_PID 2>/dev/null || break
+                xdpyinfo >/dev/null 2>&1 && kill -0 $XVFB_PID 2>/dev/null && return 0
                 sleep 0.1
             done
             kill $XVFB_PID 2>/dev/null || true
+            wait $XVFB_PID 2>/dev/null || true
         fi
     done
     fail "no X server could start"
