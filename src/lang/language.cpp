@@ -116,9 +116,15 @@ Target optionsText(M &f)
     return f.QvOptionsForm ? Target {&(f.QvOptionsForm->*field)} : Target {};
 }
 
-// FIXME: the options dialog's page buttons, its labels, the "CD-ROM Drives:" ... "Level Mode 2:"
-// captions, the resolution list and the shortcut list have no models yet; their keys are known
-// here (so that language files name them) and reword nothing until the dialog has them.
+// Description i of the shortcut list, once the dialog has filled it.
+template<int i>
+Target shortcut(M &f)
+{
+    if (!f.QvOptionsForm || f.QvOptionsForm->ShortItems.size() <= i)
+        return {};
+    return {&f.QvOptionsForm->ShortItems[i]};
+}
+
 const Entry kEntries[] = {
     {{"Main", "Rewind", K::Text, "Rewind"}, {&hint<"rew1">}},
     {{"Main", "Forward", K::Text, "Fast forward"}, {&hint<"forward1">}},
@@ -184,25 +190,28 @@ const Entry kEntries[] = {
     {{"Playlist", "Genre", K::Text, "Genre:"}, {&playlistControl<&L::Label5>}},
     {{"Playlist", "Year", K::Text, "Yr:"}, {&playlistControl<&L::Label6>}},
 
-    {{"Config", "General", K::Text, "General"}, {}},
-    {{"Config", "Visualization", K::Text, "Visual"}, {}},
-    {{"Config", "Shortcuts", K::Text, "Shortcuts"}, {}},
-    {{"Config", "Infos", K::Text, "Infos"}, {}},
-    {{"Config", "Default Audio CD player", K::Text, "Default Audio CD Player"}, {}},
-    {{"Config", "Cd drive", K::Text, "CD-ROM Drives:"}, {}},
-    {{"Config", "Device Id", K::Text, "Device ID:"}, {}},
-    {{"Config", "Resolution", K::Text, "Resolution:"}, {}},
-    {{"Config", "Time format", K::Text, "Time Format:"}, {}},
-    {{"Config", "Main Mode", K::Text, "Main mode:"}, {}},
-    {{"Config", "Level 1", K::Text, "Level Mode 1:"}, {}},
-    {{"Config", "Level 2", K::Text, "Level Mode 2:"}, {}},
-    {{"Config", "Fallof speed", K::Text, "Fallof speed:"}, {}},
-    {{"Config", "min", K::Text, "min"}, {}},
-    {{"Config", "max", K::Text, "max"}, {}},
+    {{"Config", "General", K::Text, "General"}, {&optionsControl<&O::l_general>}},
+    {{"Config", "Visualization", K::Text, "Visual"}, {&optionsControl<&O::l_visual>}},
+    {{"Config", "Shortcuts", K::Text, "Shortcuts"}, {&optionsControl<&O::l_shortcuts>}},
+    {{"Config", "Infos", K::Text, "Infos"}, {&optionsControl<&O::l_info>}},
+    {{"Config", "Default Audio CD player", K::Text, "Default Audio CD Player"},
+     {&optionsControl<&O::Def_Button>}},
+    {{"Config", "Cd drive", K::Text, "CD-ROM Drives:"}, {&optionsControl<&O::lcddrives>}},
+    {{"Config", "Device Id", K::Text, "Device ID:"}, {&optionsControl<&O::ldeviceid>}},
+    {{"Config", "Resolution", K::Text, "Resolution:"}, {&optionsControl<&O::lres>}},
+    {{"Config", "Time format", K::Text, "Time Format:"}, {&optionsControl<&O::ltimeformat>}},
+    {{"Config", "Main Mode", K::Text, "Main mode:"}, {&optionsControl<&O::lmainmode>}},
+    {{"Config", "Level 1", K::Text, "Level Mode 1:"}, {&optionsControl<&O::llevel1>}},
+    {{"Config", "Level 2", K::Text, "Level Mode 2:"}, {&optionsControl<&O::llevel2>}},
+    {{"Config", "Fallof speed", K::Text, "Fallof speed:"},
+     {&optionsControl<&O::lfalls1>, &optionsControl<&O::lfalls2>}},
+    {{"Config", "min", K::Text, "min"}, {&optionsControl<&O::lmin1>, &optionsControl<&O::lmin2>}},
+    {{"Config", "max", K::Text, "max"}, {&optionsControl<&O::lmax1>, &optionsControl<&O::lmax2>}},
     {{"Config", "Logarithmic", K::Text, "Logarithmic"},
      {&optionsControl<&O::log1cb>, &optionsControl<&O::log2cb>}},
 
-    {{"ComboBoxes", "Resolution", K::Text, "Display#Seeking#AMS#Infoscroll#"}, {}},
+    {{"ComboBoxes", "Resolution", K::List, "Display#Seeking#AMS#Infoscroll#"},
+     {&optionsList<&O::cb1>}},
     {{"ComboBoxes", "Track Format", K::List,
       "Current track elapsed time#Current track remaining time#Total elapsed time#Total remaing "
       "time#"},
@@ -220,35 +229,38 @@ const Entry kEntries[] = {
     {{"Main", "Mess5", K::Text, "Volume:"}, {&message<&M::VolumeText>}},
     {{"Playlist", "Caption", K::Text, "Playlist"}, {&playlistText<&L::Caption>}},
     {{"Config", "Caption", K::Text, "Options"}, {&optionsText<&O::Caption>}},
+    {{"Config", "Bottom", K::Text, "Every change applies at once and is kept at exit"},
+     {&optionsControl<&O::p_Bottom>}},
 
-    {{"ShortCuts", "Playing CD:", K::Shortcut, "Playing CD:"}, {}},
-    {{"ShortCuts", "play/pause", K::Shortcut, "play/pause"}, {}},
-    {{"ShortCuts", "stop playing", K::Shortcut, "stop playing"}, {}},
-    {{"ShortCuts", "next track", K::Shortcut, "next track"}, {}},
-    {{"ShortCuts", "previous track", K::Shortcut, "previous track"}, {}},
-    {{"ShortCuts", "eject CD", K::Shortcut, "eject CD"}, {}},
-    {{"ShortCuts", "volume up", K::Shortcut, "volume up"}, {}},
-    {{"ShortCuts", "volume down", K::Shortcut, "volume down"}, {}},
-    {{"ShortCuts", "play tracks 1 - 10", K::Shortcut, "play tracks 1 - 10"}, {}},
-    {{"ShortCuts", "play tracks 11 - 20", K::Shortcut, "play tracks 11 - 20"}, {}},
-    {{"ShortCuts", "Others:", K::Shortcut, "Others:"}, {}},
-    {{"ShortCuts", "menu", K::Shortcut, "menu"}, {}},
-    {{"ShortCuts", "toggle repeat", K::Shortcut, "toggle repeat"}, {}},
-    {{"ShortCuts", "playlist", K::Shortcut, "playlist"}, {}},
-    {{"ShortCuts", "skin browser", K::Shortcut, "skin browser"}, {}},
-    {{"ShortCuts", "general config", K::Shortcut, "general config"}, {}},
-    {{"ShortCuts", "visualisation config", K::Shortcut, "visualisation config"}, {}},
-    {{"ShortCuts", "toggle Mini player", K::Shortcut, "toggle Mini player"}, {}},
-    {{"ShortCuts", "In playlist:", K::Shortcut, "In playlist:"}, {}},
-    {{"ShortCuts", "reload tracks information", K::Shortcut, "reload tracks information"}, {}},
-    {{"ShortCuts", "title case", K::Shortcut, "title case"}, {}},
-    {{"ShortCuts", "upper case", K::Shortcut, "upper case"}, {}},
-    {{"ShortCuts", "lower case", K::Shortcut, "lower case"}, {}},
+    {{"ShortCuts", "Playing CD:", K::Shortcut, "Playing CD:"}, {&shortcut<0>}},
+    {{"ShortCuts", "play/pause", K::Shortcut, "play/pause"}, {&shortcut<1>}},
+    {{"ShortCuts", "stop playing", K::Shortcut, "stop playing"}, {&shortcut<2>}},
+    {{"ShortCuts", "next track", K::Shortcut, "next track"}, {&shortcut<3>}},
+    {{"ShortCuts", "previous track", K::Shortcut, "previous track"}, {&shortcut<4>}},
+    {{"ShortCuts", "eject CD", K::Shortcut, "eject CD"}, {&shortcut<5>}},
+    {{"ShortCuts", "volume up", K::Shortcut, "volume up"}, {&shortcut<6>}},
+    {{"ShortCuts", "volume down", K::Shortcut, "volume down"}, {&shortcut<7>}},
+    {{"ShortCuts", "play tracks 1 - 10", K::Shortcut, "play tracks 1 - 10"}, {&shortcut<8>}},
+    {{"ShortCuts", "play tracks 11 - 20", K::Shortcut, "play tracks 11 - 20"}, {&shortcut<9>}},
+    {{"ShortCuts", "Others:", K::Shortcut, "Others:"}, {&shortcut<10>}},
+    {{"ShortCuts", "menu", K::Shortcut, "menu"}, {&shortcut<11>}},
+    {{"ShortCuts", "toggle repeat", K::Shortcut, "toggle repeat"}, {&shortcut<12>}},
+    {{"ShortCuts", "playlist", K::Shortcut, "playlist"}, {&shortcut<13>}},
+    {{"ShortCuts", "skin browser", K::Shortcut, "skin browser"}, {&shortcut<14>}},
+    {{"ShortCuts", "general config", K::Shortcut, "general config"}, {&shortcut<15>}},
+    {{"ShortCuts", "visualisation config", K::Shortcut, "visualisation config"}, {&shortcut<16>}},
+    {{"ShortCuts", "toggle Mini player", K::Shortcut, "toggle Mini player"}, {&shortcut<17>}},
+    {{"ShortCuts", "In playlist:", K::Shortcut, "In playlist:"}, {&shortcut<18>}},
+    {{"ShortCuts", "reload tracks information", K::Shortcut, "reload tracks information"},
+     {&shortcut<19>}},
+    {{"ShortCuts", "title case", K::Shortcut, "title case"}, {&shortcut<20>}},
+    {{"ShortCuts", "upper case", K::Shortcut, "upper case"}, {&shortcut<21>}},
+    {{"ShortCuts", "lower case", K::Shortcut, "lower case"}, {&shortcut<22>}},
     {{"ShortCuts", "randomize tracks in playlist", K::Shortcut, "randomize tracks in playlist"},
-     {}},
+     {&shortcut<23>}},
     {{"ShortCuts", "sort tracks in playlist by name", K::Shortcut,
       "sort tracks in playlist by name"},
-     {}},
+     {&shortcut<24>}},
 };
 
 const auto kKeys = [] {
@@ -395,6 +407,11 @@ void TQvMainForm::LoadLanguage(const QString &path)
         apply(*this, file, entry);
     if (InfoText.trimmed() == oldNoDiscText.trimmed())
         SetInfoText(NoDiscText);
+    if (QvOptionsForm) {
+        if (QvOptionsForm->CaptionChanged)
+            QvOptionsForm->CaptionChanged();
+        QvOptionsForm->BuildShortcutList();
+    }
     if (QvListForm) {
         if (QvListForm->CaptionChanged)
             QvListForm->CaptionChanged();

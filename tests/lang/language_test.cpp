@@ -74,13 +74,16 @@ protected:
         for (const HitArea &area : form->HitAreas)
             texts.append(area.Name + QStringLiteral(": ") + area.Hint);
         const Control *controls[] = {
-            &list->apply1, &list->save,    &list->options1, &list->SrcLabel,  &list->DstLabel,
-            &list->Label1, &list->Label2,  &list->Label3,   &list->Label4,    &list->Label5,
-            &list->Label6, &list->Panels1, &list->Panels2,  &options->log1cb, &options->log2cb};
+            &list->apply1,     &list->save,      &list->options1,      &list->SrcLabel,
+            &list->DstLabel,   &list->Label1,    &list->Label2,        &list->Label3,
+            &list->Label4,     &list->Label5,    &list->Label6,        &list->Panels1,
+            &list->Panels2,    &options->log1cb, &options->log2cb,     &options->p_Bottom,
+            &options->lfalls2, &options->lmax1,  &options->Def_Button, &options->l_visual};
         for (const Control *c : controls)
             texts.append(c->Caption);
-        for (const ComboBox *box :
-             {&options->cb3, &options->mode1cb, &options->mode2cb, &options->mode3cb})
+        texts.append(options->ShortItems);
+        for (const ComboBox *box : {&options->cb1, &options->cb3, &options->mode1cb,
+                                    &options->mode2cb, &options->mode3cb})
             texts.append(box->Items.join(QLatin1Char('#')) + QString::number(box->ItemIndex));
         texts << list->Caption << options->Caption << form->NoDiscText << form->ContinueQuestion
               << form->VolumeText << form->TotalTimeText << form->WaveErrorText << form->InfoText;
@@ -327,6 +330,15 @@ TEST_F(Language, ALoadRewordsThePlaylistWindowAndLaysItOutAgain)
     EXPECT_EQ(options->mode3cb.Items,
               (QStringList {QStringLiteral("Zeit"), QStringLiteral("Oszilloskop")}));
     EXPECT_EQ(options->Caption, "Optionen");
+    EXPECT_EQ(options->lfalls1.Caption, "Abfallrate:");
+    EXPECT_EQ(options->lfalls2.Caption, "Abfallrate:");
+    EXPECT_EQ(options->l_visual.Caption, "Anzeige");
+    EXPECT_EQ(options->cb1.Items.first(), "Anzeige");
+    // The shortcut list shows the German descriptions; its keys stay the English ones.
+    EXPECT_EQ(options->ShortItems.value(1), "Wiedergabe/Pause");
+    EXPECT_EQ(options->ShortAs.value(1), "play/pause");
+    EXPECT_TRUE(
+        options->ShortMemo.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("CD auswerfen")));
 }
 
 TEST_F(Language, EachShippedFileNamesEveryKeyAndEnglishChangesNothing)
