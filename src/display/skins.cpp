@@ -170,6 +170,7 @@ void TQvMainForm::QvMainMenuPopup()
         SkinMenuItems.push_back(item);
     }
     Openskin1->notify();
+    RebuildLanguageMenu();
 }
 
 void TQvMainForm::SkinItemClick(const MenuItem &item)

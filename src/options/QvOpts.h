@@ -81,6 +81,7 @@ public:
 
     // --- Frame ---
     QString Caption = QStringLiteral("Options");
+    std::function<void()> CaptionChanged; // for the view: the dialog's caption changed
     Button l_general, l_visual, l_shortcuts, l_info; // the page buttons on the bar at the top
     Label p_Bottom; // the one-line notice in the status bar
     PagePanel p_general, p_visual, p_shortcuts, p_infos;

@@ -391,8 +391,20 @@ public:
     void ToggleMiniPlayer();
     void UpdateWaveInput();
     void ShowVolumeBars();
-    void LoadLanguageFile(const QString &file);
+
+    // --- Language files (lang/language.cpp) ---
+    // A language file rewords the hints, the menus, the playlist window, the options dialog and
+    // a few messages. "&Language" lists the files named *.lng in the Lng folder of every data
+    // folder, made afresh each time the main menu opens; each entry keeps its file's real path.
+    void RebuildLanguageMenu();
     void FreeLanguageMenuItems();
+    // Makes `path` the language file when a file is there, and, once the window has been
+    // activated, applies it and stores the choice. A missing file changes nothing.
+    void SelectLanguage(const QString &path);
+    // Applies a language file: each key found replaces its text; see lang/QvLang.h for what a
+    // missing key leaves.
+    void LoadLanguage(const QString &path);
+    std::vector<MenuItem *> LanguageMenuItems; // the entries made at the last popup
 
     // --- Meters and oscilloscope (display/meters.cpp) ---
     // The mode setters store the value only: a mode change is followed by UpdateWaveInput, and

@@ -281,7 +281,7 @@ void TQvMainForm::FormActivate()
         if (QvOptionsForm)
             QvOptionsForm->EnableDisable();
         ScrollTimer->SetEnabled(InfobarOn);
-        LoadLanguageFile(LanguageFile);
+        SelectLanguage(LanguageFile);
     }
     DisplayTimer->SetEnabled(true);
 }

@@ -112,6 +112,7 @@ public:
     int Height = 352;
     bool SizePending = true; // the stored size waits for the first activation
     QString Caption;
+    std::function<void()> CaptionChanged; // for the view: the window's caption changed
     FontSpec Font {QStringLiteral("Arial"), 12, false}; // the labels' font
     std::function<void()> SizeChanged; // for the view: the client size is now Width x Height
     std::function<void()> LayoutChanged; // for the view: the controls' Bounds changed

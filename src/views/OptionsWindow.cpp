@@ -186,6 +186,10 @@ OptionsWindow::OptionsWindow(TQvOptionsForm &form)
 
     new TitleStrip(this, m_form.Caption, [this] { m_form.Hide(); });
     findChild<QWidget *>(QStringLiteral("Caption"))->setGeometry(0, 0, kClientWidth, kTitleHeight);
+    m_form.CaptionChanged = [this] {
+        setWindowTitle(m_form.Caption);
+        findChild<QWidget *>(QStringLiteral("Caption"))->update();
+    };
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight);
@@ -215,6 +219,7 @@ OptionsWindow::OptionsWindow(TQvOptionsForm &form)
 OptionsWindow::~OptionsWindow()
 {
     m_form.VisibilityChanged = nullptr;
+    m_form.CaptionChanged = nullptr;
     for (Control *model : m_bound)
         model->Changed = nullptr;
 }

@@ -169,6 +169,7 @@ PlaylistWindow::PlaylistWindow(TQvListForm &form, TQvMainForm &main)
     , m_optionsView(new PopupMenuView(form.OptionsMenu, main.platform().fonts, this))
 {
     setWindowTitle(m_form.Caption);
+    m_form.CaptionChanged = [this] { setWindowTitle(m_form.Caption); };
     // The player's exit ends the program whether or not this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont font(m_form.Font.family);
@@ -193,6 +194,7 @@ PlaylistWindow::PlaylistWindow(TQvListForm &form, TQvMainForm &main)
 PlaylistWindow::~PlaylistWindow()
 {
     m_form.VisibilityChanged = nullptr;
+    m_form.CaptionChanged = nullptr;
     m_form.RaiseRequested = nullptr;
     m_form.SizeChanged = nullptr;
     m_form.LayoutChanged = nullptr;
