@@ -406,6 +406,11 @@ public:
     // Each Timer1 tick: the title bar shows while the cursor is over the top 16 rows of the
     // display column, and hides when it has left, except during a drag.
     void TitleHover();
+    // One Timer1 tick: the hover, then a skin chosen since the last tick. The timer rests while
+    // a tick could change nothing: the pointer away from the program, the bar hidden and no skin
+    // waiting; the pointer's coming back, a skin's choice and a move of the window wake it.
+    void Timer1Timer();
+    void WakeTimer1();
     // Paints the title bar when it shows (DisplayTop 15), with the held buttons over it.
     void DrawTitleBar();
     void SetTitlePressed(bool flag);
@@ -447,7 +452,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto {83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -536,7 +541,7 @@ public:
     std::unique_ptr<TQvThreadedTimer> LoopTimer;
     std::unique_ptr<RestingTimer> ScrollTimer;
     std::unique_ptr<PlatformTimer> VolumeTimer;
-    std::unique_ptr<PlatformTimer> Timer1;
+    std::unique_ptr<RestingTimer> Timer1;
 
     // --- The other windows (not owned) ---
     TQvAboutForm *QvAboutForm = nullptr;

@@ -41,6 +41,8 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    if (m_platform.desktop)
+        m_platform.desktop->OnPointerEnter = nullptr;
 }
 
 void TQvMainForm::EndThreadedTimers()
@@ -98,13 +100,10 @@ void TQvMainForm::CreateTimers()
     ScrollTimer = std::make_unique<RestingTimer>(platformTimer(35));
     ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); });
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
-    Timer1 = queued(150, [this] {
-        TitleHover();
-        if (SkinReloadPending) {
-            SkinReloadPending = false;
-            LoadSkin();
-        }
-    });
+    Timer1 = std::make_unique<RestingTimer>(platformTimer(150));
+    Timer1->OnTimer = guard([this] { Timer1Timer(); });
+    if (m_platform.desktop)
+        m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
 }
 
 void TQvMainForm::BindDeviceEvents()
