@@ -378,6 +378,10 @@ public:
     // The last wave buffer was silence on meters at rest and drew them so, and the display has
     // not been drawn since: a silent buffer then has nothing to draw.
     bool QuietWaveDrawn = false;
+    // The open input has no buffer queued: silence was drawn while nothing played.
+    bool WaveInputResting = false;
+    // Queues a buffer again on a resting input: a play started, or the display was drawn.
+    void WakeWaveInput();
     int16_t Level1 = 0; // the held linear peak of meter 1, 0..128
     int16_t Level2 = 0;
     int32_t Bar1Height = 0; // the drawn height of bar 1, even, 0..14

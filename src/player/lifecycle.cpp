@@ -133,6 +133,8 @@ std::function<void()> TQvMainForm::guard(std::function<void()> handler)
 void TQvMainForm::SetPlayState(uint8_t state)
 {
     PlayState = state;
+    if (state == 1)
+        WakeWaveInput();
     DrawStateIndicator();
 }
 
