@@ -507,6 +507,17 @@ public:
     void InfImgMouseMove(int x, int y);
     FontSpec InfoFont; // Arial, bold, 12 pixels
     uint32_t InfoFontColor = 0xF8AC10; // 0xRRGGBB, the skin's "Infobar Font"
+    // The info strip as DrawInfoBar last made it, and what it made it from.
+    struct InfoStripDrawing
+    {
+        QString text;
+        int x = 0;
+        FontSpec font;
+        uint32_t color = 0;
+        Bitmap background; // klad2's strip
+        Bitmap strip;
+    };
+    InfoStripDrawing LastInfoStrip;
     int32_t InfoLeft = 0; // the text's left end in the strip, negative while a long text scrolls
     // The label's width: the text's width in the info font while InfobarOn (the label sizes
     // itself to the text), else kept as it was.
