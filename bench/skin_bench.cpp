@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "display/builtinskin.h"
 #include "platform/qt/QtImages.h"
+#include "qt_bench_main.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -72,11 +73,5 @@ BENCHMARK(BM_DrawBuiltinSkin)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     // The BMP reader is Qt's own, which wants an application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quavelin::bench::runWithApplication(argc, argv);
 }

@@ -1,26 +1,14 @@
 // "Export cd infos": the record as a text file for people.
 
 #include "discinfo/TrackLine.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Dialogs.h"
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 
-#include <QSaveFile>
-
 namespace quavelin {
 
 namespace {
-
-// Replaces the file in one step: the old content or the new, never a cut-off file.
-[[nodiscard]] bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    // commit() alone does not notice a write that fails while the buffer empties (a full
-    // disk), and would put a cut-off file in place of the old one.
-    return out.write(bytes) == bytes.size() && out.flush() && out.commit();
-}
 
 // "Track: n -", then the name and the bracketed time when the track has a name.
 QString exportTrackLine(const QString &label, int n, const QString &line)
@@ -62,7 +50,8 @@ void TQvListForm::Exportinfos1Click()
     QByteArray bytes;
     for (const QString &line : StrHolder)
         bytes += line.toUtf8() + "\r\n";
-    if (!writeAtomically(*path, bytes))
+    // The old content or the new, never a cut-off file; into a folder that exists.
+    if (!writeFileAtomically(*path, bytes, nullptr, MissingFolders::Fail))
         dialogs.showError(QStringLiteral("Cannot create file %1").arg(*path));
 }
 

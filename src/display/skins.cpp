@@ -26,6 +26,10 @@ const QString kInfobarFont = QStringLiteral("Infobar Font");
 const QString kMinus = QStringLiteral("Minus");
 const QString kNoColor = QStringLiteral("000000"); // what a missing colour key reads as
 
+// A skin picture larger than this on a side shows nothing more on the face (the largest place
+// is the 314 x 91 window) and would only cost time and memory: it is refused before decoding.
+constexpr int kMaxSkinPictureSide = 4096;
+
 // klad2's empty track-key panel, kept in PodAuto at each load.
 constexpr QRect kTrackKeyPanel {230, 0, 83, 70};
 
@@ -102,15 +106,31 @@ void TQvMainForm::LoadSkin()
         // The track-key labels come off klad2 first: a skin without main1.bmp keeps klad2, and
         // its empty panel must not take in the labels of the keys shown now.
         klad2.copyRect(kTrackKeyPanel.x(), kTrackKeyPanel.y(), PodAuto, PodAuto.rect());
+        QStringList tooLarge;
         for (const SkinFile &file : kSkinFiles) {
             const QString path = skinFile(dir, QLatin1String(file.fileName));
             if (path.isEmpty())
                 continue;
+            if (const std::optional<QSize> size = m_platform.images->bmpSize(path); size
+                && (size->width() > kMaxSkinPictureSide || size->height() > kMaxSkinPictureSide)) {
+                tooLarge.append(QStringLiteral("%1 (%2 x %3)")
+                                    .arg(QLatin1String(file.fileName))
+                                    .arg(size->width())
+                                    .arg(size->height()));
+                continue;
+            }
             // A file that cannot be decoded leaves the picture in place, as a missing one does.
             if (const std::optional<Bitmap> picture = m_platform.images->loadBmp(path))
                 putPicture(this->*file.holder, *picture);
         }
-        const ProfileFile ini = ProfileFile::open(skinFile(dir, kSkinIni));
+        if (!tooLarge.isEmpty())
+            m_platform.dialogs->showError(
+                QStringLiteral("The skin \"%1\" has pictures larger than %2 x %2 pixels, which "
+                               "are not loaded: %3")
+                    .arg(QDir(dir).dirName())
+                    .arg(kMaxSkinPictureSide)
+                    .arg(tooLarge.join(QStringLiteral(", "))));
+        const ProfileFile ini = ProfileFile::open(skinFile(dir, kSkinIni), kSmallTextFileLimit);
         if (const auto color = skinColor(ini.readString(kColors, kInfobarFont, kNoColor)))
             InfoFontColor = *color;
         if (const auto color = skinColor(ini.readString(kColors, kMinus, kNoColor)))

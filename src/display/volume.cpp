@@ -79,6 +79,16 @@ int TQvMainForm::VolumePercent()
     return percentOf(readLevel(*this));
 }
 
+int32_t TQvMainForm::VolumeLevel()
+{
+    return readLevel(*this);
+}
+
+void TQvMainForm::SetVolumeLevel(int32_t level)
+{
+    writeLevel(*this, std::clamp(level, 0, kMaxLevel));
+}
+
 void TQvMainForm::ShowVolumeBars()
 {
     const int h = 2 * (percentOf(readLevel(*this)) / 13);

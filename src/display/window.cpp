@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "player/QvMain.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quavelin {
@@ -138,6 +139,18 @@ void TQvMainForm::TitImgMouseDown(MouseButton button, int x, int y)
     if (inClose(x))
         CloseButtonDown = true;
     DrawTitleBar();
+}
+
+void TQvMainForm::KeepWindowOnAScreen()
+{
+    const QRect window(Left, Top, ClientWidth, kWindowHeight);
+    const QList<QRect> screens = m_platform.desktop->screenRects();
+    if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](const QRect &screen) {
+            return screen.intersects(window);
+        }))
+        return;
+    Left = kDefaultLeft;
+    Top = kDefaultTop;
 }
 
 int TQvMainForm::SnapToEdge(int proposed, int screen, int window)

@@ -49,6 +49,11 @@ public:
     // The CD drives, in the order the player lists them (real drives first, then disc images).
     [[nodiscard]] virtual QStringList drives() = 0;
 
+    // The name in drives() of the drive that `target` is: a drive's name or device path, or a
+    // disc image file anywhere, which becomes a drive of its own (listed last) the first time it
+    // is named. Empty when `target` is neither.
+    [[nodiscard]] virtual QString driveFor(const QString &target) = 0;
+
     // Opens the device on a drive (a name from drives(), or empty for "any"). Returns the new
     // device id, or 0 when the open failed.
     [[nodiscard]] virtual int open(const QString &drive) = 0;

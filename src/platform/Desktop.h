@@ -23,6 +23,8 @@ public:
     std::function<void()> OnPointerEnter;
     // The screen the player lives on, in screen coordinates.
     [[nodiscard]] virtual QRect screenRect() = 0;
+    // Every screen of the desktop, in screen coordinates.
+    [[nodiscard]] virtual QList<QRect> screenRects() = 0;
     virtual void minimize() = 0;
     virtual void beep() = 0;
     // Opens the file in the desktop's text editor. False when nothing could open it.

@@ -17,6 +17,9 @@ struct FileDialogOptions
     QString defaultExt; // appended when the user types a name without an extension
     QString initialDir;
     QString fileName;
+    // Open dialogs only: a file that may not be written is refused with a message, and the
+    // dialog asks again.
+    bool refuseReadOnly = false;
 };
 
 // Modal message boxes and file dialogs. The timers keep ticking while one is open.

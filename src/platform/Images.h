@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
-
 #include <optional>
 
 namespace quavelin {
@@ -15,6 +15,9 @@ public:
     virtual ~Images() = default;
     // A BMP file as a bitmap; empty when the file is missing or cannot be decoded.
     [[nodiscard]] virtual std::optional<Bitmap> loadBmp(const QString &path) = 0;
+    // The size a BMP file's header gives, read without decoding the picture; empty when the
+    // file is missing or its header is no BMP header.
+    [[nodiscard]] virtual std::optional<QSize> bmpSize(const QString &path) = 0;
 };
 
 } // namespace quavelin

@@ -10,6 +10,7 @@ class Dialogs;
 class Fonts;
 class Images;
 class MainThread;
+class MediaControls;
 class Registry;
 class Timers;
 class Tray;
@@ -29,6 +30,7 @@ struct Platform
     MainThread *mainThread = nullptr;
     Fonts *fonts = nullptr;
     Images *images = nullptr;
+    MediaControls *media = nullptr; // null: the desktop has no media controls to serve
     Tray *tray = nullptr; // none: no icon in the notification area
 };
 

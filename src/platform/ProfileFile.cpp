@@ -1,9 +1,10 @@
 #include "platform/ProfileFile.h"
 
-#include <QDir>
+#include "platform/AtomicWrite.h"
+#include "platform/FileRead.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,8 @@ QString fold(QString name)
     return std::move(name).toCaseFolded();
 }
 
-// The name of a section line, or nothing when the line is not one.
+// The name of a section line, or nothing when the line is not one. The name ends at the first
+// "]", or at the line's end when there is none.
 std::optional<QByteArrayView> sectionName(QByteArrayView line)
 {
     qsizetype open = 0;
@@ -74,10 +76,56 @@ std::optional<QByteArrayView> sectionName(QByteArrayView line)
         ++open;
     if (open == line.size() || line[open] != '[')
         return std::nullopt;
-    const qsizetype close = line.lastIndexOf(']');
-    if (close < open)
-        return std::nullopt;
+    qsizetype close = line.indexOf(']', open + 1);
+    if (close < 0)
+        close = line.size();
     return trimBlanks(line.sliced(open + 1, close - open - 1));
+}
+
+bool hasNonAscii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+constexpr QByteArrayView utf16LeBom("\xFF\xFE", 2);
+constexpr QByteArrayView utf16BeBom("\xFE\xFF", 2);
+
+// The text of a UTF-16 file after its byte-order mark. What is not well-formed (a lone
+// surrogate, a last half code unit) becomes U+FFFD: a file that starts with the mark is
+// UTF-16, so that what is written into it stays so.
+QString decodeUtf16(QByteArrayView units, bool bigEndian)
+{
+    QString text((units.size() + 1) / 2, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (2 * i + 1 >= units.size()) {
+            out[i] = QChar::ReplacementCharacter;
+            break;
+        }
+        const auto low = uchar(units[2 * i + (bigEndian ? 1 : 0)]);
+        const auto high = uchar(units[2 * i + (bigEndian ? 0 : 1)]);
+        out[i] = char16_t(high << 8 | low);
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QByteArray encodeUtf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = (bigEndian ? utf16BeBom : utf16LeBom).toByteArray();
+    bytes.reserve(bytes.size() + 2 * text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
 }
 
 struct KeyLine
@@ -216,22 +264,17 @@ private:
 
 } // namespace
 
-ProfileFile ProfileFile::open(const QString &path)
+ProfileFile ProfileFile::open(const QString &path, qint64 maxBytes)
 {
     ProfileFile file;
     file.m_path = path;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) {
-        file.m_bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError) {
-            file.m_bytes.clear();
-            file.m_readFailed = true;
-        }
-    } else if (QFileInfo::exists(path)) {
+    FileContents in = readRegularFile(path, maxBytes);
+    if (in.ok()) {
+        file.setBytes(std::move(in.bytes));
+    } else if (in.status != FileContents::Status::Missing) {
         file.m_readFailed = true;
+        file.m_error = QStringLiteral("Cannot read %1: %2").arg(path, in.error);
     }
-    if (file.m_readFailed)
-        file.m_error = QStringLiteral("Cannot read %1: %2").arg(path, in.errorString());
     file.parse();
     return file;
 }
@@ -240,9 +283,25 @@ ProfileFile ProfileFile::fromBytes(const QByteArray &bytes, const QString &path)
 {
     ProfileFile file;
     file.m_path = path;
-    file.m_bytes = bytes;
+    file.setBytes(bytes);
     file.parse();
     return file;
+}
+
+// A UTF-16 file is held as UTF-8 text, and turned back into UTF-16 when it is written out.
+void ProfileFile::setBytes(QByteArray bytes)
+{
+    m_utf16.reset();
+    m_unchangedUtf16.clear();
+    for (const bool bigEndian : {false, true}) {
+        if (!bytes.startsWith(bigEndian ? utf16BeBom : utf16LeBom))
+            continue;
+        m_utf16 = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
+        m_bytes = decodeUtf16(QByteArrayView(bytes).sliced(utf16LeBom.size()), bigEndian).toUtf8();
+        m_unchangedUtf16 = std::move(bytes);
+        return;
+    }
+    m_bytes = std::move(bytes);
 }
 
 // Where the line holding `pos` starts, when only blanks stand between that start and `pos`;
@@ -269,7 +328,12 @@ void ProfileFile::parse()
     const char *data = all.data();
     const qsizetype size = all.size();
     m_textBegin = all.startsWith(utf8Bom) ? utf8Bom.size() : 0;
-    m_encoding = isValidUtf8(all.sliced(m_textBegin)) ? Encoding::Utf8 : Encoding::Windows1252;
+    // A file of plain ASCII is taken as Windows-1252, as Windows programs that share it read
+    // it; a byte-order mark says UTF-8, and a UTF-16 file holds any character.
+    const QByteArrayView text = all.sliced(m_textBegin);
+    m_encoding = m_utf16 || (isValidUtf8(text) && (m_textBegin > 0 || hasNonAscii(text)))
+        ? Encoding::Utf8
+        : Encoding::Windows1252;
     m_firstBlock = size;
 
     std::vector<QByteArrayView> names;
@@ -309,19 +373,24 @@ void ProfileFile::parse()
     // UTF-8 validity holds line by line (no sequence spans a line end), so the parts can be
     // followed one by one as writes change them.
     m_invalidUtf8Parts = 0;
+    m_nonAsciiParts = 0;
     if (m_encoding == Encoding::Windows1252) {
-        if (!isValidUtf8(all.sliced(m_textBegin, m_firstBlock - m_textBegin)))
-            ++m_invalidUtf8Parts;
+        const QByteArrayView top = all.sliced(m_textBegin, m_firstBlock - m_textBegin);
+        m_invalidUtf8Parts += !isValidUtf8(top);
+        m_nonAsciiParts += hasNonAscii(top);
         for (Block &block : m_blocks) {
-            block.invalidUtf8 = !isValidUtf8(all.sliced(block.begin, block.end - block.begin));
+            const QByteArrayView part = all.sliced(block.begin, block.end - block.begin);
+            block.invalidUtf8 = !isValidUtf8(part);
+            block.nonAscii = hasNonAscii(part);
             m_invalidUtf8Parts += block.invalidUtf8;
+            m_nonAsciiParts += block.nonAscii;
         }
     }
 }
 
 // New lines end as most lines of the file do. A file without any line end (a new one
-// included) gets LF, the line end of the system the program runs on. Counted when first
-// needed: most writes replace lines and need no line end of their own.
+// included) gets CR LF, as Windows writes them. Counted when first needed: most writes replace
+// lines and need no line end of their own.
 ProfileFile::LineEnd ProfileFile::newLineEnd() const
 {
     if (m_newLineEnd)
@@ -338,7 +407,9 @@ ProfileFile::LineEnd ProfileFile::newLineEnd() const
     const qsizetype loneLfs = lfs - crLfs;
     const qsizetype loneCrs = crs - crLfs;
     LineEnd end = LineEnd::Lf;
-    if (crLfs > 0 && crLfs >= loneLfs && crLfs >= loneCrs)
+    if (lfs == 0 && crs == 0)
+        end = LineEnd::CrLf;
+    else if (crLfs > 0 && crLfs >= loneLfs && crLfs >= loneCrs)
         end = LineEnd::CrLf;
     else if (loneCrs > loneLfs)
         end = LineEnd::Cr;
@@ -553,6 +624,10 @@ void ProfileFile::replaceLine(Block &block, qsizetype index, const QByteArray &t
     if (unquoted(parseKeyLine(line.text)->value) == unquoted(parseKeyLine(text)->value))
         return;
     line.text = text;
+    // The line is written whole, with its line end, as Windows writes it: a last line that
+    // had none gets one.
+    if (line.end == LineEnd::None)
+        line.end = LineEnd::CrLf;
     noteEdited(block);
 }
 
@@ -617,6 +692,7 @@ void ProfileFile::eraseSection(const QString &section)
             block.erased = true;
             block.body.reset();
             m_invalidUtf8Parts -= block.invalidUtf8;
+            m_nonAsciiParts -= block.nonAscii;
         }
     }
     m_modified = true;
@@ -633,13 +709,18 @@ void ProfileFile::noteEdited(Block &block)
                                      [](const Line &line) { return !isValidUtf8(line.text); });
     m_invalidUtf8Parts += qsizetype(invalid) - qsizetype(block.invalidUtf8);
     block.invalidUtf8 = invalid;
+    const bool nonAscii = std::any_of(block.body->lines.begin(), block.body->lines.end(),
+                                      [](const Line &line) { return hasNonAscii(line.text); });
+    m_nonAsciiParts += qsizetype(nonAscii) - qsizetype(block.nonAscii);
+    block.nonAscii = nonAscii;
 }
 
 // A Windows-1252 file that writes have made valid UTF-8 would read as UTF-8 next time, and
-// its other non-ASCII bytes would change their meaning; so it becomes UTF-8 now.
+// its non-ASCII bytes would change their meaning; so it becomes UTF-8 now. A file of plain
+// ASCII reads the same either way and stays as it is.
 void ProfileFile::keepMeaning()
 {
-    if (m_encoding == Encoding::Windows1252 && m_invalidUtf8Parts == 0)
+    if (m_encoding == Encoding::Windows1252 && m_invalidUtf8Parts == 0 && m_nonAsciiParts > 0)
         convertToUtf8();
 }
 
@@ -647,14 +728,26 @@ void ProfileFile::keepMeaning()
 // Windows-1252 cannot hold. The lines keep their bytes' meaning; only their encoding changes.
 void ProfileFile::convertToUtf8()
 {
-    const QByteArray bytes = toBytes();
+    const QByteArray bytes = textBytes();
     m_bytes = bytes.first(m_textBegin)
         + decodeWindows1252(QByteArrayView(bytes).sliced(m_textBegin)).toUtf8();
     parse();
+    // A file of plain ASCII reads as Windows-1252; once turned, it takes UTF-8 from now on.
+    m_encoding = Encoding::Utf8;
+    m_invalidUtf8Parts = m_nonAsciiParts = 0;
     m_modified = true;
 }
 
 QByteArray ProfileFile::toBytes() const
+{
+    if (!m_utf16)
+        return textBytes();
+    if (!m_modified && !m_unchangedUtf16.isEmpty())
+        return m_unchangedUtf16;
+    return encodeUtf16(decodeUtf8(textBytes()), m_utf16 == Encoding::Utf16Be);
+}
+
+QByteArray ProfileFile::textBytes() const
 {
     QByteArray out;
     out.reserve(m_bytes.size() + 1024);
@@ -706,27 +799,13 @@ bool ProfileFile::save()
         m_error = QStringLiteral("Cannot save: the file has no name");
         return false;
     }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_error = QStringLiteral("Cannot save %1: cannot create the folder %2").arg(m_path, folder);
-        return false;
-    }
-    // Until commit() the new bytes go to a temporary file beside the old one; a failure on the
-    // way leaves the old file in place.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, out.errorString());
-        return false;
-    }
-    // The explicit flush matters: Qt 6.4's commit() does not notice a write that fails while
-    // it empties its buffer on the way to closing (a full disk), and would rename a cut-off
-    // file over the old one.
-    const QByteArray bytes = toBytes();
-    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
-        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, out.errorString());
+    QString reason;
+    if (!writeFileAtomically(m_path, toBytes(), &reason)) {
+        m_error = QStringLiteral("Cannot save %1: %2").arg(m_path, reason);
         return false;
     }
     m_modified = false;
+    m_unchangedUtf16.clear(); // the file now holds what toBytes() makes
     m_error.clear();
     return true;
 }

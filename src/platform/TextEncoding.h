@@ -10,7 +10,9 @@ namespace quavelin {
 
 // How the bytes of a text file are read: UTF-8 when they are valid UTF-8, else Windows-1252
 // (the code page that files written on Western Windows systems use).
-enum class Encoding { Utf8, Windows1252 };
+// UTF-16 (with its byte-order mark) is only met in initialisation files that Windows' Unicode
+// functions wrote.
+enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
 
 // The three bytes some editors put at the start of a UTF-8 file. They are not text.
 inline constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF", 3);

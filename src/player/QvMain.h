@@ -3,6 +3,7 @@
 #include "components/QvMenus.h"
 #include "components/RestingTimer.h"
 #include "platform/Fonts.h"
+#include "platform/MediaControls.h"
 #include "platform/Platform.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
@@ -57,6 +58,10 @@ public:
     void appActivate();
     // Runs the exit steps. False when the user cancelled at the question: the window stays.
     [[nodiscard]] bool FormClose();
+    // The exit steps without the question, for an end the user did not ask for here (the
+    // session ends, SIGTERM): the settings are written, the play stops.
+    void CloseWithoutQuestion();
+    bool Closed = false; // the exit steps have run
     void Exit1Click();
     // Asks the view to close the window (which then runs FormClose).
     std::function<void()> RequestClose;
@@ -132,6 +137,10 @@ public:
     void Savesettings1Click();
     void SaveSkinDirectory();
     void SaveLanguageFile();
+    // Writes every setting of a close in one replace of the store. False when that failed:
+    // SettingsError then says where and why.
+    bool SaveSettingsAtClose();
+    QString SettingsError;
 
     int16_t DisplayResolution = 222; // ms, DisplayTimer's interval
     int16_t SeekingResolution = 200; // ms, SeekTimer's interval
@@ -151,15 +160,40 @@ public:
     bool Logarithmic2 = false;
     int16_t PeakSpeed1 = 10;
     int16_t PeakSpeed2 = 10;
-    int Left = 247; // the window's left edge on the screen
-    int Top = 283; // the window's top edge on the screen
+    static constexpr int kDefaultLeft = 247, kDefaultTop = 283; // the window's default place
+    int Left = kDefaultLeft; // the window's left edge on the screen
+    int Top = kDefaultTop; // the window's top edge on the screen
+    // A stored place where no part of the window would be on any screen (a monitor that is
+    // gone, a far-off number) gives way to the default place.
+    void KeepWindowOnAScreen();
     std::function<void()> PositionChanged; // for the view: move the window to Left, Top
 
     // --- Drives and disc detection (drives.cpp) ---
     void OpenCdDevice();
     void ChangeDrive(const QString &drive);
+
+    // A start of the program named a drive or a disc image (player/commandline.cpp): the
+    // player changes to it and plays it from the first track (the first program entry) as
+    // soon as its disc is read; it is the chosen drive from then on (the options' drive list).
+    // A target that is no drive and no image is ignored.
+    void PlayTarget(const QString &target);
+    bool PlayOnRead = false; // the poll plays track 1 once it has read the disc
     void FindVolumeDevice();
     void DeviceChange();
+
+    // --- The desktop's media controls (mediakeys.cpp) ---
+    // Their commands run the face's operations: PlayPause is play1MouseUp, Next next1MouseUp...
+    // Bound at construction, unbound at destruction; nothing without Platform::media.
+    void BindMediaControls();
+    void UnbindMediaControls();
+    [[nodiscard]] MediaState CurrentMediaState();
+    // Each poll: the place in the track always, the state when it differs from the last one.
+    void PublishMediaState();
+    MediaState PublishedMediaState;
+    // A seek by offsetMs from the current place; past the track's end it is Next.
+    void MediaSeek(int64_t offsetMs);
+    // The place ms into `track`, when that is the current track and ms lies in it.
+    void MediaSetPosition(int track, int32_t ms);
 
     // --- Status polling (polling.cpp) ---
     // One DisplayTimer tick: opens the device when due, resets the player when the disc has
@@ -188,6 +222,10 @@ public:
     void dtrackMouseUp(MouseButton button, int x, int y);
     // Track n (1..20) of the disc, or entry n of the program while one is active.
     void PlayTrack(int n);
+    // The next play starts at `at` (absolute ms): at once while playing, and a stopped player
+    // shows the new resume point; a program entry keeps its end. The track bar's drop and the
+    // desktop's seeks.
+    void PlayFrom(int32_t at);
 
     // --- Sequencing (sequencing.cpp) ---
     // The end of a play sent with notify, also of one that a later command replaced: decides
@@ -344,6 +382,9 @@ public:
     void DrawDisplay();
     // The volume device's level in percent, read afresh: the high word x 100 / 65535.
     [[nodiscard]] int VolumePercent();
+    // The CD volume's level, 0..65535, as read afresh; and set on both channels.
+    [[nodiscard]] int32_t VolumeLevel();
+    void SetVolumeLevel(int32_t level);
     uint32_t VolumeValue = 0; // the level last read: low word left, high word right
     void SelectSkin(const QString &dir);
     void LoadSkin();
@@ -584,6 +625,8 @@ private:
     // the timers go.
     void EndThreadedTimers();
     void BindDeviceEvents();
+    // The last exit steps: the device, the wave input and the timers let go.
+    void ReleaseAtClose();
 
     // --- Steps of the status poll (polling.cpp) ---
     void ResetToNoDisc();

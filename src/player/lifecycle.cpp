@@ -29,6 +29,7 @@ TQvMainForm::TQvMainForm(const Platform &platform)
     LoadBuiltinSkin();
     CreateTimers();
     BindDeviceEvents();
+    BindMediaControls();
 }
 
 TQvMainForm::~TQvMainForm()
@@ -43,6 +44,7 @@ TQvMainForm::~TQvMainForm()
         m_platform.waveIn->OnData = nullptr;
     if (m_platform.desktop)
         m_platform.desktop->OnPointerEnter = nullptr;
+    UnbindMediaControls();
 }
 
 void TQvMainForm::EndThreadedTimers()
@@ -248,7 +250,7 @@ void TQvMainForm::FormCreate()
     SeekingResolution = 200;
     SelectSkin(m_platform.desktop->currentFolder());
     TrackFormat = 2;
-    Left = 247;
+    Left = kDefaultLeft;
 
     // 7-13.
     FirstActivation = true;
@@ -261,6 +263,7 @@ void TQvMainForm::FormCreate()
         ScrollTimer->SetEnabled(false);
     }
     CheckSettingRanges();
+    KeepWindowOnAScreen();
     DisplayTimer->SetInterval(DisplayResolution);
     SeekTimer->SetInterval(SeekingResolution);
     ScrollTimer->SetInterval(InfobarResolution);
@@ -292,14 +295,15 @@ void TQvMainForm::appActivate()
 bool TQvMainForm::FormClose()
 {
     // Settings are written on every attempt to close, also one that is then cancelled.
-    Savesettings1Click();
-    SaveSkinDirectory();
+    SaveSettingsAtClose();
 
-    CdAudioDevice &cd = *m_platform.cd;
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer =
-            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
-                                           MessageButtons::YesNoCancel, MessageIcon::Question);
+        const MessageResult answer = m_platform.dialogs->messageBox(
+                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
+                MessageIcon::Question);
+        // A signal may have closed the program while the question was open.
+        if (Closed)
+            return true;
         if (answer == MessageResult::Cancel)
             return false;
         if (answer == MessageResult::Yes) {
@@ -310,9 +314,29 @@ bool TQvMainForm::FormClose()
                 PlayRange();
             }
         } else {
-            cd.stop(CdDeviceId, Notify::No);
+            m_platform.cd->stop(CdDeviceId, Notify::No);
         }
     }
+    // Told once, when the program really goes: the changes since the start are lost.
+    if (!SettingsError.isEmpty())
+        m_platform.dialogs->showError(SettingsError);
+    ReleaseAtClose();
+    return true;
+}
+
+void TQvMainForm::CloseWithoutQuestion()
+{
+    if (Closed)
+        return;
+    SaveSettingsAtClose();
+    if (CdDeviceId > 0 && PlayState == 1)
+        m_platform.cd->stop(CdDeviceId, Notify::No);
+    ReleaseAtClose();
+}
+
+void TQvMainForm::ReleaseAtClose()
+{
+    CdAudioDevice &cd = *m_platform.cd;
     cd.close(CdDeviceId, CloseWait::No);
     cd.OnNotify = nullptr;
     cd.OnDeviceChange = nullptr;
@@ -327,7 +351,7 @@ bool TQvMainForm::FormClose()
     ScrollTimer.reset();
     VolumeTimer.reset();
     FreeLanguageMenuItems();
-    return true;
+    Closed = true;
 }
 
 void TQvMainForm::Exit1Click()

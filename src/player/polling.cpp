@@ -6,6 +6,7 @@
 #include "player/QvMain.h"
 #include "playlist/QvLForm.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace quavelin {
@@ -38,6 +39,8 @@ QString presetMillis(const QString &cell)
 
 void TQvMainForm::DisplayTimerTimer()
 {
+    // Whatever this tick finds, the desktop's media controls learn it.
+    const auto publish = qScopeGuard([this] { PublishMediaState(); });
     if (DeviceState == 1)
         OpenCdDevice();
     if (DeviceState != 2)
@@ -60,6 +63,10 @@ void TQvMainForm::DisplayTimerTimer()
     }
     if (DiscUnread || TrackCount() < 1)
         return;
+    if (PlayOnRead) {
+        PlayOnRead = false;
+        PlayTrack(1);
+    }
     if (PlayState == 1)
         Position = static_cast<int32_t>(m_platform.cd->status(CdDeviceId, CdStatusItem::Position));
 

@@ -2,12 +2,13 @@
 
 #include "player/PresetFile.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/Dialogs.h"
+#include "platform/FileRead.h"
 #include "player/QvMain.h"
 #include "ui/StringGrid.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 namespace quavelin {
@@ -118,19 +119,18 @@ using PresetLines = QList<QByteArray>;
 std::optional<PresetLines> readPresetFile(Dialogs &dialogs, QString &lastFile, const QString &title)
 {
     const std::optional<QString> path =
-        dialogs.openFile(FileDialogOptions {title, kPresetFilter, {}, {}, lastFile});
+        dialogs.openFile(FileDialogOptions {title, kPresetFilter, {}, {}, lastFile, true});
     if (!path)
         return std::nullopt;
     lastFile = *path;
 
-    QFile in(*path);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    if (!in.isOpen() || in.error() != QFile::NoError) {
-        dialogs.showError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.errorString()));
+    const FileContents in = readRegularFile(*path, kSmallTextFileLimit);
+    if (!in.ok()) {
+        dialogs.showError(QStringLiteral("Cannot open file \"%1\". %2").arg(*path, in.error));
         return std::nullopt;
     }
-    const QList<QByteArrayView> lines = presetfile::splitLines(bytes, presetfile::kLineCount + 1);
+    const QList<QByteArrayView> lines =
+        presetfile::splitLines(in.bytes, presetfile::kLineCount + 1);
     if (lines.size() != presetfile::kLineCount)
         return std::nullopt;
     PresetLines file;
@@ -195,13 +195,9 @@ void TQvMainForm::SavePreset1Click()
     presetSaveFile = *path;
 
     const QByteArray bytes = presetfile::format(prest);
-    QSaveFile out(*path);
-    // The explicit flush makes a write that fails in the buffer fail here, before commit()
-    // renames the new file over the old one.
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
-        || !out.commit()) {
-        dialogs.showError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(*path, out.errorString()));
+    QString reason;
+    if (!writeFileAtomically(*path, bytes, &reason)) {
+        dialogs.showError(QStringLiteral("Cannot create file \"%1\". %2").arg(*path, reason));
     }
 }
 

@@ -56,7 +56,8 @@ private:
     Registry &m_registry;
 };
 
-// Writes never stop the exit: a value that cannot be stored is lost, the rest go on.
+// Gathers values and stores them in one write: all of them or none. A failure never stops the
+// exit; commit() says why it happened.
 class SettingsWriter
 {
 public:
@@ -66,13 +67,23 @@ public:
     void integer(const char *name, int value) { put(name, static_cast<uint32_t>(value)); }
     void text(const char *name, const QString &value) { put(name, value); }
 
+    // Empty when the values were stored, else a message with the store's place and the reason.
+    [[nodiscard]] QString commit()
+    {
+        if (m_registry.writeValues(kSettingsKey, m_values))
+            return {};
+        return QStringLiteral("Cannot save the settings to \"%1\". %2")
+            .arg(m_registry.location(), m_registry.lastError());
+    }
+
 private:
     void put(const char *name, const RegistryValue &value)
     {
-        (void)m_registry.write(kSettingsKey, QString::fromLatin1(name), value);
+        m_values.emplace_back(QString::fromLatin1(name), value);
     }
 
     Registry &m_registry;
+    RegistryValues m_values;
 };
 
 template<typename Int>
@@ -140,44 +151,69 @@ void TQvMainForm::CheckSettingRanges()
     KeepPeakSpeedsInRange();
 }
 
+namespace {
+
+// The values that every close writes, in the order the player has always written them.
+void putSettings(const TQvMainForm &form, SettingsWriter &write)
+{
+    const TQvListForm *list = form.QvListForm;
+    const TQvOptionsForm *options = form.QvOptionsForm;
+    write.integer("Playlist Width", list ? list->Width : form.PlaylistWidth);
+    write.integer("Playlist Height", list ? list->Height : form.PlaylistHeight);
+    write.integer("Display Resolution", form.DisplayResolution);
+    write.integer("Track Format", form.TrackFormat);
+    write.integer("Seeking Resolution", form.SeekingResolution);
+    write.flag("Loop Play", form.LoopPlay);
+    write.text("Device ID", form.VolumeDeviceId);
+    write.integer("AMS Resolution", form.AmsResolution);
+    write.flag("Infos", form.showtrackinfos1->Checked);
+    write.flag("Repeat", form.Repeat1->Checked);
+    write.flag("AMS", form.AMS2->Checked);
+    write.flag("Miniplayer", form.MiniPlayer1->Checked);
+    write.integer("Peak mode 1", form.LevelMode1);
+    write.integer("Peak mode 2", form.LevelMode2);
+    write.integer("Main mode", form.MainMode);
+    write.flag("Logarithmic 1", form.Logarithmic1);
+    write.flag("Logarithmic 2", form.Logarithmic2);
+    write.integer("Peak speed 1", form.PeakSpeed1);
+    write.integer("Peak speed 2", form.PeakSpeed2);
+    write.text("Drive", options && options->cb5.Count() > 0 ? options->cb5.Text() : QString());
+    write.integer("Infobar Resolution", form.InfobarResolution);
+    write.flag("Infobar", form.InfobarOn);
+    write.integer("xPos", form.Left);
+    write.integer("yPos", form.Top);
+}
+
+} // namespace
+
 void TQvMainForm::Savesettings1Click()
 {
     SettingsWriter write(*m_platform.registry);
-    write.integer("Playlist Width", QvListForm ? QvListForm->Width : PlaylistWidth);
-    write.integer("Playlist Height", QvListForm ? QvListForm->Height : PlaylistHeight);
-    write.integer("Display Resolution", DisplayResolution);
-    write.integer("Track Format", TrackFormat);
-    write.integer("Seeking Resolution", SeekingResolution);
-    write.flag("Loop Play", LoopPlay);
-    write.text("Device ID", VolumeDeviceId);
-    write.integer("AMS Resolution", AmsResolution);
-    write.flag("Infos", showtrackinfos1->Checked);
-    write.flag("Repeat", Repeat1->Checked);
-    write.flag("AMS", AMS2->Checked);
-    write.flag("Miniplayer", MiniPlayer1->Checked);
-    write.integer("Peak mode 1", LevelMode1);
-    write.integer("Peak mode 2", LevelMode2);
-    write.integer("Main mode", MainMode);
-    write.flag("Logarithmic 1", Logarithmic1);
-    write.flag("Logarithmic 2", Logarithmic2);
-    write.integer("Peak speed 1", PeakSpeed1);
-    write.integer("Peak speed 2", PeakSpeed2);
-    write.text("Drive", QvOptionsForm && QvOptionsForm->cb5.Count() > 0 ? QvOptionsForm->cb5.Text()
-                                                                        : QString());
-    write.integer("Infobar Resolution", InfobarResolution);
-    write.flag("Infobar", InfobarOn);
-    write.integer("xPos", Left);
-    write.integer("yPos", Top);
+    putSettings(*this, write);
+    (void)write.commit();
+}
+
+bool TQvMainForm::SaveSettingsAtClose()
+{
+    SettingsWriter write(*m_platform.registry);
+    putSettings(*this, write);
+    write.text("Skin Directory", SkinDirectory);
+    SettingsError = write.commit();
+    return SettingsError.isEmpty();
 }
 
 void TQvMainForm::SaveSkinDirectory()
 {
-    SettingsWriter(*m_platform.registry).text("Skin Directory", SkinDirectory);
+    SettingsWriter write(*m_platform.registry);
+    write.text("Skin Directory", SkinDirectory);
+    (void)write.commit();
 }
 
 void TQvMainForm::SaveLanguageFile()
 {
-    SettingsWriter(*m_platform.registry).text("Language file", LanguageFile);
+    SettingsWriter write(*m_platform.registry);
+    write.text("Language file", LanguageFile);
+    (void)write.commit();
 }
 
 } // namespace quavelin

@@ -3,6 +3,7 @@
 
 #include "components/QvThdtimer.h"
 #include "platform/CdAudioDevice.h"
+#include "platform/MediaControls.h"
 #include "player/QvMain.h"
 
 namespace quavelin {
@@ -251,9 +252,17 @@ void TQvMainForm::dtrackMouseUp(MouseButton, int, int)
     if (PlayState == 0 || !MouseHeld)
         return;
     const int k = CurrentTrack;
-    PlayParams.dwFrom = TrackStart(k);
+    int32_t at = TrackStart(k);
     if (TrackBarPos > 1)
-        PlayParams.dwFrom += partOf(TrackLength(k), TrackBarPos, kDropPixels);
+        at += partOf(TrackLength(k), TrackBarPos, kDropPixels);
+    PlayFrom(at);
+    SetTrackBarDragging(false);
+    MouseHeld = false;
+}
+
+void TQvMainForm::PlayFrom(int32_t at)
+{
+    PlayParams.dwFrom = at;
     // While stopped the new resume point shows at once.
     if (PlayState == 2)
         Position = PlayParams.dwFrom;
@@ -261,8 +270,8 @@ void TQvMainForm::dtrackMouseUp(MouseButton, int, int)
         PlayParams.dwTo = ProgramEntryEnd;
     if (PlayState == 1)
         PlayRange();
-    SetTrackBarDragging(false);
-    MouseHeld = false;
+    if (m_platform.media)
+        m_platform.media->seeked(at - TrackStart(CurrentTrack));
 }
 
 void TQvMainForm::PlayTrack(int n)

@@ -3,7 +3,9 @@
 #include "platform/cdio/CdioDevice.h"
 #include "platform/sim/FakeMainThread.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quavelin {
@@ -113,6 +115,52 @@ TEST_F(CdioDeviceTest, ListsTheImagesOfTheDiscsFoldersByNameFirstFolderFirst)
     EXPECT_EQ(cd->open(QStringLiteral("three.cue")), 2);
     EXPECT_EQ(cd->open(QStringLiteral("nothing.cue")), 0);
     EXPECT_EQ(status(99, CdStatusItem::Mode), 0u);
+}
+
+// A start of the program names a drive by its path, or any image file: one outside the Discs
+// folders becomes a drive of its own, named once however its path is written.
+TEST_F(CdioDeviceTest, AnImageNamedAnywhereBecomesADriveOfItsOwn)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString dir = elsewhere.path();
+    const auto put = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // A cue's bin is the file of its own name beside it.
+    put("solo.bin", test::binBytes(kSectors));
+    put("solo.cue", QByteArray(kThreeCue).replace("three.bin", "solo.bin"));
+    put("notes.txt", kThreeCue);
+    // An image of the name of one in the Discs folder.
+    put("three.bin", test::binBytes(kSectors));
+    put("three.cue", kThreeCue);
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/solo.cue"), dir + QStringLiteral("/link.cue")));
+    makeDevice(CdioDevice::Options {QStringList {"/dev/quavelin-test-drive"}, {}, {}});
+    const QStringList before = cd->drives();
+
+    EXPECT_EQ(cd->driveFor(QStringLiteral("/dev/quavelin-test-drive")), "/dev/quavelin-test-drive");
+    EXPECT_EQ(cd->driveFor(discs.discPath(QStringLiteral("mixed.cue"))), "mixed.cue");
+    EXPECT_EQ(cd->driveFor(dir + QStringLiteral("/notes.txt")), QString());
+    EXPECT_EQ(cd->driveFor(dir + QStringLiteral("/missing.cue")), QString());
+    EXPECT_EQ(cd->drives(), before);
+
+    EXPECT_EQ(cd->driveFor(dir + QStringLiteral("/solo.cue")), "solo.cue");
+    // A link is read through the file it names, whose bin has the right name.
+    EXPECT_EQ(cd->driveFor(dir + QStringLiteral("/./link.cue")), "solo.cue");
+    const QString clash = QFileInfo(dir + QStringLiteral("/three.cue")).canonicalFilePath();
+    EXPECT_EQ(cd->driveFor(dir + QStringLiteral("/three.cue")), clash);
+    EXPECT_EQ(cd->drives(), before + QStringList({"solo.cue", clash}));
+
+    for (const QString &drive : {QStringLiteral("solo.cue"), clash}) {
+        SCOPED_TRACE(drive.toStdString());
+        const int id = cd->open(drive);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(mode(id), CdMode::Stopped);
+        EXPECT_EQ(status(id, CdStatusItem::NumberOfTracks), 3u);
+        EXPECT_EQ(status(id, CdStatusItem::Length), uint32_t(kLeadOutMs - 2000));
+    }
 }
 
 TEST_F(CdioDeviceTest, ReadsTheTableOfContentsOfEachKindOfImage)

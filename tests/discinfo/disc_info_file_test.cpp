@@ -275,8 +275,8 @@ TEST_F(DiscInfo, TheFirstSaveCreatesTheFileAndItsFolder)
     list->tb2.SetItemIndex(0);
     list->SaveClick();
     EXPECT_EQ(readIni(),
-              "[075BCD15]\nEntryType=1\nartist=unknown artist\ntitle=unknown title\n"
-              "numtracks=3\ngenre=A Cappela\nyear=1999\ncomment=\n0=Intro\n");
+              "[075BCD15]\r\nEntryType=1\r\nartist=unknown artist\r\ntitle=unknown title\r\n"
+              "numtracks=3\r\ngenre=A Cappela\r\nyear=1999\r\ncomment=\r\n0=Intro\r\n");
     EXPECT_EQ(list->SrcList.Items[0], "CD Track 1  - Intro [1:01]");
 }
 

@@ -126,6 +126,38 @@ TEST_F(Skins, APictureTheSkinLacksOrCannotDecodeStaysAndTheAtlasFollowsTheNewDis
     EXPECT_EQ(form->AllImg.fillColor(), 0xFF000000u);
 }
 
+TEST_F(Skins, APictureLargerThanTheFaceCanShowIsRefusedWithTheSkinsName)
+{
+    // The headers claim the sizes; nothing that large is ever decoded.
+    const Bitmap title = form->titleim;
+    constexpr uint32_t kDisplay = 0xFF00A0A0;
+    const QString dir = makeSkin(QStringLiteral("Huge"), "[Colors]\n",
+                                 {{QStringLiteral("display.bmp"), solid(140, 25, kDisplay)},
+                                  {QStringLiteral("main1.bmp"), solid(314, 91, 0xFF0000FF)},
+                                  {QStringLiteral("title.bmp"), solid(140, 30, 0xFF00FF00)}});
+    images.sizes[dir + QStringLiteral("/main1.bmp")] = QSize(20000, 91);
+    images.sizes[dir + QStringLiteral("/title.bmp")] = QSize(140, 4097);
+    const Bitmap face = form->klad2;
+
+    load(dir);
+    EXPECT_EQ(form->DisImg, solid(140, 25, kDisplay)) << "the pictures that fit still load";
+    EXPECT_EQ(form->klad2, face);
+    EXPECT_EQ(form->titleim, title);
+    EXPECT_FALSE(images.requests.contains(dir + QStringLiteral("/main1.bmp")));
+    EXPECT_EQ(
+        dialogs.errors,
+        QStringList({"The skin \"Huge\" has pictures larger than 4096 x 4096 pixels, "
+                     "which are not loaded: main1.bmp (20000 x 91), title.bmp (140 x 4097)"}));
+
+    // 4096 on a side is still taken.
+    images.sizes[dir + QStringLiteral("/title.bmp")] = QSize(4096, 4096);
+    dialogs.errors.clear();
+    images.sizes.erase(dir + QStringLiteral("/main1.bmp"));
+    load(dir);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(form->titleim, solid(140, 30, 0xFF00FF00));
+}
+
 TEST_F(Skins, APictureFillsItsHolderAtTheHoldersSize)
 {
     const Bitmap digits = form->Digits2;

@@ -51,6 +51,36 @@ protected:
     int resizes = 0;
 };
 
+TEST_F(Window, AStoredPlaceOffEveryScreenGivesWayToTheDefaultPlaceAtStart)
+{
+    // A 1024 x 768 screen and, in some rows, a second one to its right.
+    const QRect right(1024, 0, 1280, 1024);
+    struct Case
+    {
+        const char *name;
+        int x, y;
+        bool secondScreen;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"on the screen", 100, 50, false, {100, 50}},
+        {"far off", 30000, 30000, false, {247, 283}},
+        {"left of the screen", -400, 10, false, {247, 283}},
+        {"one column still shown", -313, 700, false, {-313, 700}},
+        {"past the bottom by a pixel", 100, 768, false, {247, 283}},
+        {"on a monitor that is gone", 1500, 200, false, {247, 283}},
+        {"on the second monitor", 1500, 200, true, {1500, 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.otherScreens = c.secondScreen ? QList<QRect> {right} : QList<QRect> {};
+        store("xPos", uint32_t(c.x));
+        store("yPos", uint32_t(c.y));
+        start();
+        EXPECT_EQ(QPoint(form->Left, form->Top), c.expected);
+    }
+}
+
 TEST_F(Window, TheTitleBarShowsWhileTheCursorIsOverTheTopOfTheDisplayColumn)
 {
     struct Case

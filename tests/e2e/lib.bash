@@ -10,6 +10,8 @@ export XDG_DATA_DIRS=$WORK/none
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+# No session bus unless the test starts its own (start_dbus): the player runs without one.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus
 export QT_QPA_PLATFORM=xcb
 
 XVFB_PID=
@@ -22,6 +24,7 @@ cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "${RECORDER_PID:-}" ] && kill "$RECORDER_PID" 2>/dev/null || true
     [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null || true
+    [ -n "${DBUS_PID:-}" ] && kill "$DBUS_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$WORK"
@@ -142,6 +145,32 @@ start_pulse() {
 stop_pulse() {
     [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
     PULSE_PID=
+}
+
+# A session bus of the test's own; clients reach it through DBUS_SESSION_BUS_ADDRESS. Stopped by
+# its process id at the end.
+DBUS_PID=
+start_dbus() {
+    local info
+    info=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
+        --address="unix:path=$XDG_RUNTIME_DIR/bus") || fail "no session bus could start"
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
+    DBUS_PID=$(sed -n 2p <<<"$info")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The player's exit from the main menu while the disc plays, answered "Yes": the windows go and
+# the process plays on. $1 is the player's window.
+leave_playing() {
+    xdotool mousemove --window "$1" 157 33 click 3  # the info bar opens the menu
+    sleep 0.5
+    xdotool key x
+    wait_window "Quavelin" >/dev/null
+    sleep 0.5
+    xdotool key Return  # "Yes" is the default answer
+    sleep 1
+    xdotool search --onlyvisible --class quavelin >/dev/null 2>&1 && fail "a window is still shown after Yes"
+    kill -0 "$APP_PID" 2>/dev/null || fail "the process ended although the disc plays on"
 }
 
 # The main menu as its own rules paint it on this desktop ($WORK/golden.png, mw x mh), from

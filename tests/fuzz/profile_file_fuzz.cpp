@@ -3,11 +3,8 @@
 // agree with a fresh reading of the written bytes, a written plain value reads back as written,
 // and a write leaves what the other sections read as it was.
 //
-//   clang++ -std=c++20 -fPIC -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//       $(pkg-config --cflags Qt6Core) tests/fuzz/profile_file_fuzz.cpp \
-//       src/platform/ProfileFile.cpp src/platform/TextEncoding.cpp $(pkg-config --libs Qt6Core)
-//   mkdir -p /tmp/ini-corpus && ./a.out -max_len=4096 /tmp/ini-corpus tests/platform/data
-//   (libFuzzer adds new inputs to the first folder: keep it out of the tree)
+//   scripts/run-fuzzers 60 profile_file_fuzz
+//   (new inputs go to a scratch folder; keep a crasher in tests/fuzz/profile_file_fuzz/)
 
 #include "platform/ProfileFile.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quavelin {
@@ -74,8 +76,11 @@ TEST(ProfileFileReading, FollowsThePrivateProfileRules)
         {"mixed line ends", "[A]\rk=v\r\nj=w\n[B]\rj=x", "B", "j", "x"},
         {"no final line end", "[A]\nk=v", "A", "k", "v"},
         {"text after the bracket ignored", "[A] ; note\nk=v\n", "A", "k", "v"},
-        {"name runs to the last bracket", "[a]b]\nk=v\n", "a]b", "k", "v"},
-        {"bracket without its pair is no section", "[A]\n[B\nk=v\n", "A", "k", "v"},
+        {"name ends at the first bracket", "[a]b]\nk=v\n", "a", "k", "v"},
+        {"bracket without its pair names a section to the line's end", "[A]\n[ B c \nk=v\n", "B c",
+         "k", "v"},
+        {"keys after a bracket without its pair are not the section's before", "[A]\n[B\nk=v\n",
+         "A", "k", missing},
         {"indented section line", "  [A]\nk=v\n", "A", "k", "v"},
         {"indented section line after a lone cr", "[A]\rk=1\r \t[B]\rj=2", "B", "j", "2"},
         {"bracket inside a line starts no section", "[A]\nk=[B]\nx [C]\nj=1\n", "A", "j", "1"},
@@ -266,14 +271,14 @@ TEST(ProfileFileWriting, ChangesOnlyTheLinesItMust)
          "[A]\nk=1",
          {{Op::Write, "A", "j", "2"}},
          "[A]\nk=1\nj=2\n"},
-        {"ends a last section line before a new key",
+        {"ends a last section line before a new key, in crlf when the file has no line end",
          "[A]",
          {{Op::Write, "A", "j", "2"}},
-         "[A]\nj=2\n"},
-        {"keeps a missing final line end on a replaced line",
+         "[A]\r\nj=2\r\n"},
+        {"a replaced last line without a line end gets crlf",
          "[A]\nk=1",
          {{Op::Write, "A", "k", "2"}},
-         "[A]\nk=2"},
+         "[A]\nk=2\r\n"},
         {"keeps lines before the first section",
          "junk\nk=1\n[A]\n",
          {{Op::Write, "A", "k", "2"}},
@@ -298,11 +303,11 @@ TEST(ProfileFileWriting, ChangesOnlyTheLinesItMust)
          "[A]\rk=1\r",
          {{Op::Write, "A", "j", "2"}},
          "[A]\rk=1\rj=2\r"},
-        {"an empty file gets lf lines", "", {{Op::Write, "A", "k", "v"}}, "[A]\nk=v\n"},
+        {"an empty file gets crlf lines", "", {{Op::Write, "A", "k", "v"}}, "[A]\r\nk=v\r\n"},
         {"a byte-order mark stays first",
          "\xEF\xBB\xBF",
          {{Op::Write, "A", "k", "v"}},
-         "\xEF\xBB\xBF[A]\nk=v\n"},
+         "\xEF\xBB\xBF[A]\r\nk=v\r\n"},
         {"line breaks in a value become spaces",
          "[A]\n",
          {{Op::Write, "A", "k", "a\r\nb\nc"}},
@@ -310,8 +315,8 @@ TEST(ProfileFileWriting, ChangesOnlyTheLinesItMust)
         {"line breaks in names become spaces",
          "",
          {{Op::Write, "A\nB", "k\r", "v"}},
-         "[A B]\nk=v\n"},
-        {"names lose their blanks", "", {{Op::Write, " A\t", "\tk ", " v"}}, "[A]\nk= v\n"},
+         "[A B]\r\nk=v\r\n"},
+        {"names lose their blanks", "", {{Op::Write, " A\t", "\tk ", " v"}}, "[A]\r\nk= v\r\n"},
         {"a write that reads the same leaves the line",
          "[A]\nk = \"v\"\n",
          {{Op::Write, "A", "K", "v"}},
@@ -432,15 +437,120 @@ TEST(ProfileFileEncoding, FileTurnsUtf8WhenWindows1252CannotKeepIt)
     }
 }
 
-TEST(ProfileFileEncoding, Utf8AndNewFilesTakeUtf8)
+TEST(ProfileFileEncoding, AnAsciiOrNewFileTakesWindows1252WhileItCan)
 {
-    ProfileFile ascii = ProfileFile::fromBytes("[A]\nk=1\n");
-    ascii.writeString(QStringLiteral("A"), QStringLiteral("k"), utf8("Café"));
-    EXPECT_EQ(ascii.toBytes(), "[A]\nk=Caf\xC3\xA9\n");
+    // Windows programs that share cdplayer.ini read it in their code page: "Café" written as
+    // UTF-8 would show there as "CafÃ©".
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        std::vector<Op> ops;
+        QByteArray after;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {"an ascii file",
+         "[A]\r\nk=1\r\n",
+         {{Op::Write, "A", "k", "Caf\xC3\xA9 \xE2\x82\xAC"}},
+         "[A]\r\nk=Caf\xE9 \x80\r\n",
+         Encoding::Windows1252},
+        {"a new file",
+         "",
+         {{Op::Write, "075BCD15", "artist", "Caf\xC3\xA9"}},
+         "[075BCD15]\r\nartist=Caf\xE9\r\n",
+         Encoding::Windows1252},
+        {"ascii writes first",
+         "[A]\r\n",
+         {{Op::Write, "A", "a", "plain"}, {Op::Write, "A", "b", "\xC3\xA9"}},
+         "[A]\r\na=plain\r\nb=\xE9\r\n",
+         Encoding::Windows1252},
+        {"a value windows-1252 cannot hold turns the file utf-8",
+         "[A]\r\nk=Caf\xE9\r\n",
+         {{Op::Write, "A", "j", "\xE6\x97\xA5"}},
+         "[A]\r\nk=Caf\xC3\xA9\r\nj=\xE6\x97\xA5\r\n",
+         Encoding::Utf8},
+        {"an ascii file turns utf-8 for a value windows-1252 cannot hold", "[A]\r\nk=1\r\n",
+         {{Op::Write, "A", "j", "\xE6\x97\xA5"}, {Op::Write, "A", "k", "\xC3\xA9"}},
+         "[A]\r\nk=\xC3\xA9\r\nj=\xE6\x97\xA5\r\n", Encoding::Utf8},
+        {"a utf-8 file stays utf-8",
+         "[A]\r\nk=\xC3\xA9\r\n",
+         {{Op::Write, "A", "j", "\xC3\xA9"}},
+         "[A]\r\nk=\xC3\xA9\r\nj=\xC3\xA9\r\n",
+         Encoding::Utf8},
+        {"a byte-order mark says utf-8",
+         "\xEF\xBB\xBF[A]\r\n",
+         {{Op::Write, "A", "k", "\xC3\xA9"}},
+         "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n",
+         Encoding::Utf8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFile file = ProfileFile::fromBytes(c.before);
+        for (const Op &op : c.ops)
+            apply(file, op);
+        EXPECT_EQ(file.toBytes(), c.after);
+        EXPECT_EQ(file.encoding(), c.encoding);
+        expectAgreesWithRereading(file, c.name);
+    }
+    ProfileFile unnamed;
+    unnamed.writeString(QStringLiteral("A"), QStringLiteral("k"), utf8("Café"));
+    EXPECT_EQ(unnamed.toBytes(), "[A]\r\nk=Caf\xE9\r\n");
+}
 
-    ProfileFile empty;
-    empty.writeString(QStringLiteral("A"), QStringLiteral("k"), utf8("Café"));
-    EXPECT_EQ(empty.toBytes(), "[A]\nk=Caf\xC3\xA9\n");
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+TEST(ProfileFileEncoding, Utf16FilesAreReadAndWrittenBackInTheirOwnByteOrder)
+{
+    const QString before = utf8("[075BCD15]\r\nartist=Café 日本\r\n𝄞=clef\r\n");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        const QByteArray bytes = utf16(before, bigEndian);
+        ProfileFile file = ProfileFile::fromBytes(bytes);
+        EXPECT_EQ(file.encoding(), bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le);
+        EXPECT_EQ(file.readString(QStringLiteral("075bcd15"), QStringLiteral("ARTIST")),
+                  utf8("Café 日本"));
+        EXPECT_EQ(file.readString(QStringLiteral("075bcd15"), utf8("𝄞")), "clef");
+        EXPECT_EQ(file.toBytes(), bytes) << "untouched";
+        file.writeString(QStringLiteral("075BCD15"), QStringLiteral("title"), utf8("Ωmega"));
+        EXPECT_EQ(file.toBytes(), utf16(before + utf8("title=Ωmega\r\n"), bigEndian));
+        expectAgreesWithRereading(file, "utf-16");
+    }
+    // Not well-formed UTF-16 (a lone surrogate, half a code unit): still UTF-16, the broken
+    // units read as U+FFFD, and the untouched file keeps its bytes.
+    const QByteArray broken("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x00\xD8\r\0\n\0x", 23);
+    ProfileFile file = ProfileFile::fromBytes(broken);
+    EXPECT_EQ(file.encoding(), Encoding::Utf16Le);
+    EXPECT_EQ(file.readString(QStringLiteral("A"), QStringLiteral("k")), QString(QChar(0xFFFD)));
+    EXPECT_EQ(file.toBytes(), broken);
+    file.writeString(QStringLiteral("A"), QStringLiteral("j"), QStringLiteral("1"));
+    EXPECT_EQ(file.toBytes(),
+              utf16(QStringLiteral("[A]\r\nk=") + QChar(0xFFFD) + QStringLiteral("\r\n")
+                        + QChar(0xFFFD) + QStringLiteral("\r\nj=1\r\n"),
+                    false));
+    expectAgreesWithRereading(file, "broken utf-16");
+}
+
+TEST(ProfileFileEncoding, AUtf16FileOnDiskFindsItsDiscs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cdplayer.ini"));
+    ASSERT_TRUE(writeAll(path, utf16(QStringLiteral("[075BCD15]\r\nartist=Someone\r\n"), false)));
+    ProfileFile file = ProfileFile::open(path);
+    EXPECT_TRUE(file.hasSection(QStringLiteral("075BCD15")));
+    file.writeString(QStringLiteral("075BCD15"), QStringLiteral("artist"), utf8("Zoë"));
+    ASSERT_TRUE(file.save()) << qPrintable(file.errorString());
+    EXPECT_EQ(readAll(path), utf16(utf8("[075BCD15]\r\nartist=Zoë\r\n"), false));
+    EXPECT_EQ(file.toBytes(), readAll(path)) << "after a save the bytes are the saved ones";
 }
 
 QString dataFile(const char *name)
@@ -466,9 +576,11 @@ TEST(ProfileFileRegression, SampleFilesReadAsExpected)
         {"windows1252-crlf.ini", "00A1B2C3", "order", missing},
         {"odd-lines.ini", "first", "key one", "quoted value"},
         {"odd-lines.ini", "First", "stray", missing},
-        {"odd-lines.ini", "first", "[unclosed", "looks like a key"},
-        {"odd-lines.ini", "first", "'single'", "quotes"},
-        {"odd-lines.ini", "first", "lone", "cr line"},
+        // "[unclosed=looks like a key" names a section, which holds the keys after it.
+        {"odd-lines.ini", "first", "[unclosed", missing},
+        {"odd-lines.ini", "first", "'single'", missing},
+        {"odd-lines.ini", "unclosed=looks like a key", "'single'", "quotes"},
+        {"odd-lines.ini", "UNCLOSED=looks like a key", "lone", "cr line"},
         {"odd-lines.ini", "first", "shadow", missing},
         {"odd-lines.ini", "second", "utf8", utf8("café 日本")},
         {"odd-lines.ini", "second", "long", QString(2047, u'y')},
@@ -501,9 +613,9 @@ TEST(ProfileFileRegression, SampleFilesChangeOnlyTheWrittenLines)
          {Op::Write, "00A1B2C3", "numplay", "0"},
          "1=Nordlicht\r\n",
          "1=Nordlicht\r\nnumplay=0\r\n"},
-        {"odd-lines.ini", {Op::Write, "second", "last", "x"}, "last=no line end", "last=x"},
+        {"odd-lines.ini", {Op::Write, "second", "last", "x"}, "last=no line end", "last=x\r\n"},
         {"odd-lines.ini",
-         {Op::Write, "FIRST", "new", "1"},
+         {Op::Write, "unclosed=LOOKS like a key", "new", "1"},
          "lone=cr line\r",
          "lone=cr line\rnew=1\n"},
         {"odd-lines.ini",
@@ -568,7 +680,7 @@ TEST_F(ProfileFileOnDisk, MissingFileReadsAsEmptyAndTheFirstWriteCreatesIt)
 
     file.writeString(QStringLiteral("075BCD15"), QStringLiteral("artist"), utf8("Café"));
     ASSERT_TRUE(file.close()) << qPrintable(file.errorString());
-    EXPECT_EQ(readAll(path), "[075BCD15]\nartist=Caf\xC3\xA9\n");
+    EXPECT_EQ(readAll(path), "[075BCD15]\r\nartist=Caf\xE9\r\n");
     EXPECT_FALSE(file.isModified());
 
     const ProfileFile reopened = ProfileFile::open(path);
@@ -651,6 +763,53 @@ TEST_F(ProfileFileOnDisk, FailedSaveLeavesTheOldFile)
         after.replace(after.indexOf("Someone"), 7, "Other");
         EXPECT_EQ(readAll(path), after) << discs;
     }
+}
+
+TEST_F(ProfileFileOnDisk, ASaveOnAFullDiskLeavesTheOldFile)
+{
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    const QString path = disk.filePath(QStringLiteral("cdplayer.ini"));
+    const QByteArray before = "[075BCD15]\r\nartist=Someone\r\n";
+    ASSERT_TRUE(writeAll(path, before));
+    ProfileFile file = ProfileFile::open(path);
+    file.writeString(QStringLiteral("075BCD15"), QStringLiteral("artist"), QStringLiteral("Other"));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(file.save());
+    EXPECT_TRUE(file.errorString().endsWith(QStringLiteral("No space left on device")))
+        << qPrintable(file.errorString());
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(ProfileFileOnDisk, OnlyARegularFileWithinTheLimitIsReadAndNoneOtherIsReplaced)
+{
+    // A FIFO would block the start for ever; /dev/zero would read until memory runs out.
+    const QString fifo = pathOf(QStringLiteral("cdplayer.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = pathOf(QStringLiteral("large.ini"));
+    ASSERT_TRUE(writeAll(large, "[A]\r\nk=" + QByteArray(100, 'v') + "\r\n"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        qint64 limit;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, kDiscInfoFileLimit, "not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), kDiscInfoFileLimit, "not a regular file"},
+        {"over the limit", large, 64, "larger than 64 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFile file = ProfileFile::open(c.path, c.limit);
+        EXPECT_EQ(file.errorString(), QStringLiteral("Cannot read %1: %2").arg(c.path, c.reason));
+        EXPECT_TRUE(file.sectionNames().isEmpty());
+        file.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_FALSE(file.save());
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO is still there";
 }
 
 TEST_F(ProfileFileOnDisk, UnreadableFileIsNeverOverwritten)

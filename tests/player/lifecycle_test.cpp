@@ -114,6 +114,48 @@ TEST_F(Lifecycle, ExitAnswersDecideWhatTheDiscDoes)
     }
 }
 
+TEST_F(Lifecycle, ASignalClosesWithoutTheQuestionAndStopsTheDisc)
+{
+    struct Case
+    {
+        const char *name;
+        bool playing;
+        bool duringTheQuestion; // the signal comes while "Continue to play CD ?" is open
+        QStringList commands; // device commands of the exit
+    };
+    const Case cases[] = {
+        {"stopped", false, false, {"close"}},
+        {"playing", true, false, {"stop", "close"}},
+        {"while the question is open", true, true, {"stop", "close"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        registry = sim::FakeRegistry();
+        startAndOpen();
+        if (c.playing)
+            playWholeDisc();
+        dialogs.messages.clear();
+        cd.clearCommandLog();
+        form->Left = 77;
+
+        if (c.duringTheQuestion) {
+            dialogs.answers = {MessageResult::Yes};
+            dialogs.duringModal = [this] { form->CloseWithoutQuestion(); };
+            EXPECT_TRUE(form->FormClose());
+            dialogs.duringModal = nullptr;
+        } else {
+            form->CloseWithoutQuestion();
+            EXPECT_TRUE(dialogs.messages.empty());
+        }
+        form->CloseWithoutQuestion(); // a second signal changes nothing
+        EXPECT_TRUE(form->Closed);
+        EXPECT_EQ(cd.commandLog(), c.commands);
+        EXPECT_EQ(registry.read(kSettingsKey, QStringLiteral("xPos")), RegistryValue(77u));
+        EXPECT_EQ(cd.driveStatus(QStringLiteral("/dev/sr0"), CdStatusItem::Mode),
+                  uint32_t(CdMode::Stopped));
+    }
+}
+
 // A threaded timer's tick that was handed over just before the timer goes runs while it goes.
 // Its handler reaches its own timer and the others through the form's pointers, so closing
 // and destroying the form must survive it. Each case runs in a child process: a handler that

@@ -1,12 +1,14 @@
 #include "player/PresetFile.h"
 #include "player_fixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <climits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace quavelin::test {
 namespace {
@@ -512,12 +514,13 @@ TEST_F(Presets, DialogsHaveTheirTitlesAndFilterAndOpenWhereTheyLastChose)
     struct Expected
     {
         QString title, defaultExt, fileName;
+        bool refuseReadOnly;
     };
     const Expected expected[] = {
-        {"Open preset", "", ""},
-        {"Append presets", "", first},
-        {"Save preset", "qvp", ""},
-        {"Save preset", "qvp", saved},
+        {"Open preset", "", "", true},
+        {"Append presets", "", first, true},
+        {"Save preset", "qvp", "", false},
+        {"Save preset", "qvp", saved, false},
     };
     ASSERT_EQ(dialogs.fileDialogs.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -526,6 +529,7 @@ TEST_F(Presets, DialogsHaveTheirTitlesAndFilterAndOpenWhereTheyLastChose)
         EXPECT_EQ(dialogs.fileDialogs[i].filter, filter);
         EXPECT_EQ(dialogs.fileDialogs[i].defaultExt, expected[i].defaultExt);
         EXPECT_EQ(dialogs.fileDialogs[i].fileName, expected[i].fileName);
+        EXPECT_EQ(dialogs.fileDialogs[i].refuseReadOnly, expected[i].refuseReadOnly);
     }
 }
 
@@ -593,6 +597,28 @@ TEST_F(Presets, AFailedSaveKeepsThePreviousFileAndShowsTheError)
         << "no temporary file left behind";
 }
 
+TEST_F(Presets, ASaveOnAFullDiskKeepsThePreviousFile)
+{
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    start();
+    const QByteArray before = presetFile();
+    const QString path = disk.filePath(QStringLiteral("keep.qvp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    setPreset(0, "123456", "234567");
+    dialogs.fileAnswers = {path};
+    ASSERT_TRUE(disk.fill());
+    form->SavePreset1Click();
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot create file \"" + path + "\". No space left on device"}));
+}
+
 TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing)
 {
     start();
@@ -607,6 +633,21 @@ TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing)
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open file \"" + missing + "\""));
     EXPECT_TRUE(dialogs.errors[1].startsWith("Cannot open file \"" + folder + "\""));
+}
+
+TEST_F(Presets, AFifoOrADeviceIsRefusedWithoutReading)
+{
+    start();
+    setPreset(0, "7", "8");
+    const QString fifo = pathOf(QStringLiteral("fifo.qvp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    dialogs.fileAnswers = {fifo, QStringLiteral("/dev/zero")};
+    form->LoadPreset1Click();
+    form->AppendPreset2Click();
+    EXPECT_EQ(preset(0), QStringList({"7", "8"}));
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot open file \"" + fifo + "\". not a regular file",
+                           "Cannot open file \"/dev/zero\". not a regular file"}));
 }
 
 TEST_F(Presets, TheMenuEntriesRunTheFileCommands)

@@ -161,12 +161,32 @@ TEST_F(Settings, ExitWritesTheWindowsOwnSizesAndPlace)
     EXPECT_TRUE(registry.writeLog().last().startsWith("Skin Directory="));
 }
 
-TEST_F(Settings, AFailingStoreDoesNotStopTheExit)
+TEST_F(Settings, ACloseWritesEverySettingInOneGo)
+{
+    // One replace of the store: a kill during the exit cannot leave half the values new.
+    start();
+    const int before = registry.writeCalls();
+    ASSERT_TRUE(form->FormClose());
+    EXPECT_EQ(registry.writeCalls(), before + 1);
+    EXPECT_TRUE(registry.read(kSettingsKey, QStringLiteral("xPos")));
+    EXPECT_TRUE(registry.read(kSettingsKey, QStringLiteral("Skin Directory")));
+}
+
+TEST_F(Settings, AFailingStoreIsToldOnceAtTheExitWhichStillCompletes)
 {
     start();
     registry.setFailWrites(true);
-    EXPECT_TRUE(form->FormClose());
+    // A cancelled close tells nothing yet: the program stays and tries again at the next close.
+    form->PlayState = 1;
+    form->CdDeviceId = 1;
+    dialogs.answers = {MessageResult::Cancel, MessageResult::No};
+    EXPECT_FALSE(form->FormClose());
     EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(form->FormClose());
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot save the settings to "
+                           "\"/home/user/.config/TOVEK/Quavelin.json\". Permission denied"}));
+    EXPECT_EQ(form->SettingsError, dialogs.errors.value(0));
 }
 
 } // namespace

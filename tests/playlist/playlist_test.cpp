@@ -1,6 +1,7 @@
 #include "discinfo/TrackLine.h"
 #include "player/player_fixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -688,6 +689,26 @@ TEST_F(Export, CancellingWritesNothingAndAFailedWriteKeepsTheOldFile)
     dialogs.errors.clear();
     exportTo(m_dir.filePath(QStringLiteral("no/such/folder/infos.txt")));
     EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+TEST_F(Export, AnExportOnAFullDiskKeepsTheOldFile)
+{
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    startWith({61000, 62000});
+    const QString onDisk = disk.filePath(QStringLiteral("infos.txt"));
+    {
+        QFile old(onDisk);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old infos\r\n");
+    }
+    ASSERT_TRUE(disk.fill());
+    exportTo(onDisk);
+    QFile file(onDisk);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old infos\r\n");
+    EXPECT_EQ(dialogs.errors, QStringList({"Cannot create file " + onDisk}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 #include "qt/FileBytes.h"
+#include "support/SmallTmpfs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,6 +111,20 @@ TEST_F(QtDesktopTest, RegistrationKeepsEveryOtherByteOfMimeapps)
     expected.replace("x-content/audio-cdda = old-player.desktop;",
                      "x-content/audio-cdda=quavelin.desktop");
     EXPECT_EQ(readBytes(mimeappsPath()), expected);
+}
+
+TEST_F(QtDesktopTest, RegistrationOnAFullDiskKeepsMimeapps)
+{
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    setEnv("XDG_CONFIG_HOME", disk.filePath(QStringLiteral("config")));
+    const QString list = disk.filePath(QStringLiteral("config/mimeapps.list"));
+    const QByteArray before = "[Default Applications]\ntext/plain=editor.desktop\n";
+    writeBytes(list, before);
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(m_desktop.registerAsCdPlayer());
+    EXPECT_EQ(readBytes(list), before);
 }
 
 TEST_F(QtDesktopTest, RegistrationFailsWhenAFileCannotBeWritten)

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,55 @@ TEST(QtDialogs, ErrorIsACriticalBoxWithOk)
     EXPECT_EQ(seen.title, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST(QtDialogs, AnOpenDialogThatRefusesReadOnlyFilesSaysSoAndAsksAgain)
+{
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("locked.qvp"));
+    const QString open = dir.filePath(QStringLiteral("open.qvp"));
+    for (const QString &path : {locked, open}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // No write permission for anyone: read-only even for root.
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup));
+
+    // The user picks the read-only file until told, then the other one. A driver answers
+    // whatever modal window is open now.
+    QString pick = locked;
+    SeenBox seen;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen = SeenBox {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            pick = open;
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
+                   dialog && dialog->isVisible()) {
+            dialog->selectFile(pick);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    driver.start(20);
+    QtDialogs dialogs;
+    const std::optional<QString> chosen =
+        dialogs.openFile(FileDialogOptions {QStringLiteral("Open preset"),
+                                            QStringLiteral("Quavelin preset *.qvp|*.qvp"),
+                                            {},
+                                            dir.path(),
+                                            {},
+                                            true});
+    EXPECT_EQ(chosen, open);
+    EXPECT_EQ(seen.title, QStringLiteral("Open preset"));
+    EXPECT_EQ(seen.text, locked + QStringLiteral("\nThis file is read-only. Choose another file."));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+
+    // Without the option the same file is taken as it is.
+    pick = locked;
+    EXPECT_EQ(dialogs.openFile(FileDialogOptions {QStringLiteral("Open"), {}, {}, dir.path()}),
+              locked);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quavelin {
 namespace {
@@ -172,6 +173,94 @@ TEST_F(BmpFiles, AMissingFileOrAnotherFormatUnderABmpNameIsRefused)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     EXPECT_FALSE(images.loadBmp(empty.fileName()));
+}
+
+// A BMP file: the file and info headers (40 bytes), the palette, then the pixel data.
+QByteArray bmpFile(int width, int height, int bitsPerPixel, uint32_t compression,
+                   const QByteArray &palette, const QByteArray &pixels, int offsetPastEnd = 0)
+{
+    const auto le = [](uint32_t value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+        return out;
+    };
+    const uint32_t offset = 14 + 40 + uint32_t(palette.size());
+    const uint32_t size = offset + uint32_t(pixels.size());
+    return "BM" + le(size, 4) + le(0, 4) + le(offsetPastEnd ? size + offsetPastEnd : offset, 4)
+        + le(40, 4) + le(uint32_t(width), 4) + le(uint32_t(height), 4) + le(1, 2)
+        + le(uint32_t(bitsPerPixel), 2) + le(compression, 4) + le(uint32_t(pixels.size()), 4)
+        + le(2835, 4) + le(2835, 4) + le(uint32_t(palette.size() / 4), 4) + le(0, 4) + palette
+        + pixels;
+}
+
+TEST_F(BmpFiles, PixelsAFileDoesNotHoldAreNeverShown)
+{
+    // Palette: 0 black, 1 white. RLE8 runs: 16 white pixels, then the code given.
+    const QByteArray palette("\0\0\0\0\xff\xff\xff\0", 8);
+    const QByteArray whiteRow("\x10\x01", 2);
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        bool loads; // when it loads, the bottom row is white and every other pixel black
+    };
+    const Case cases[] = {
+        {"rows cut off", bmpFile(16, 16, 24, 0, {}, QByteArray(8 * 48, '\xff')), false},
+        {"data past the end", bmpFile(16, 16, 24, 0, {}, QByteArray(16 * 48, '\xff'), 100), false},
+        {"compressed data past the end",
+         bmpFile(16, 16, 8, 1, palette, whiteRow + QByteArray("\0\1", 2), 100), false},
+        {"runs end at the first row",
+         bmpFile(16, 16, 8, 1, palette, whiteRow + QByteArray("\0\1", 2)), true},
+        {"runs stop without an end", bmpFile(16, 16, 8, 1, palette, whiteRow), true},
+        {"a jump over the rest",
+         bmpFile(16, 16, 8, 1, palette, whiteRow + QByteArray("\0\2\0\x0f", 4)), true},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("face.bmp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        const std::optional<Bitmap> picture = images.loadBmp(path);
+        EXPECT_EQ(picture.has_value(), c.loads);
+        if (!picture || !c.loads)
+            continue;
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                wrong += picture->pixel(x, y) != (y == 15 ? 0xFFFFFFFFu : 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(BmpFiles, OnlyARegularFileIsRead)
+{
+    // A FIFO would block the reader for ever, /dev/zero would read until memory runs out.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("main1.bmp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(images.loadBmp(fifo));
+    EXPECT_FALSE(images.loadBmp(QStringLiteral("/dev/zero")));
+    EXPECT_FALSE(images.bmpSize(fifo));
+    EXPECT_FALSE(images.bmpSize(QStringLiteral("/dev/zero")));
+}
+
+TEST_F(BmpFiles, TheSizeComesFromTheHeaderAlone)
+{
+    EXPECT_EQ(images.bmpSize(suite(QStringLiteral("g/rgb24.bmp"))), QSize(127, 64));
+    EXPECT_EQ(images.bmpSize(suite(QStringLiteral("g/pal8os2.bmp"))), QSize(127, 64));
+    // A header that claims a huge picture and holds none of it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bmpFile(20000, -9000, 24, 0, {}, {}));
+    file.close();
+    EXPECT_EQ(images.bmpSize(path), QSize(20000, 9000));
+    EXPECT_FALSE(images.loadBmp(path));
 }
 
 // The skins in data/Skins are the drawn skins written out by tools/skingen: each file must be

@@ -1,5 +1,7 @@
 #include "platform/qt/QtRegistry.h"
 #include "qt/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quavelin {
 namespace {
@@ -134,6 +137,64 @@ TEST_F(QtRegistryTest, WriteThatCannotBeSavedReturnsFalse)
     EXPECT_FALSE(registry.keyExists(productKey));
 }
 
+TEST_F(QtRegistryTest, AFullDiskKeepsTheSettingsFile)
+{
+    // Both the small write that stays in Qt's buffer until the file is flushed and the one
+    // that the size limit cuts in its write.
+    {
+        QtRegistry registry(path());
+        ASSERT_TRUE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(10)));
+    }
+    const QByteArray before = readBytes(path());
+    ASSERT_FALSE(before.isEmpty());
+    QtRegistry registry(path());
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(20)));
+        EXPECT_FALSE(
+            registry.write(settingsKey, QStringLiteral("Skin Directory"), QString(100000, u'x')));
+    }
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(QtRegistry(path()).read(settingsKey, QStringLiteral("xPos")),
+              RegistryValue(uint32_t(10)));
+
+    test::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.reason());
+    const QString onDisk = disk.filePath(QStringLiteral("Quavelin.json"));
+    writeBytes(onDisk, before);
+    QtRegistry full(onDisk);
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(full.write(settingsKey, QStringLiteral("xPos"), uint32_t(20)));
+    EXPECT_EQ(readBytes(onDisk), before);
+}
+
+TEST_F(QtRegistryTest, ValuesWrittenTogetherAreStoredTogetherOrNotAtAll)
+{
+    {
+        QtRegistry registry(path());
+        ASSERT_TRUE(registry.writeValues(
+            settingsKey,
+            {{QStringLiteral("xPos"), uint32_t(1)}, {QStringLiteral("yPos"), uint32_t(2)}}));
+        EXPECT_TRUE(registry.lastError().isEmpty());
+    }
+    const QByteArray before = readBytes(path());
+    QtRegistry registry(path());
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(registry.writeValues(
+            settingsKey,
+            {{QStringLiteral("xPos"), uint32_t(5)}, {QStringLiteral("Drive"), QString("x")}}));
+    }
+    EXPECT_EQ(registry.lastError(), QStringLiteral("File too large"));
+    EXPECT_EQ(registry.location(), path());
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(registry.read(settingsKey, QStringLiteral("xPos")), RegistryValue(uint32_t(1)));
+    EXPECT_FALSE(registry.read(settingsKey, QStringLiteral("Drive")));
+}
+
 TEST_F(QtRegistryTest, CorruptFileReadsAsEmptyAndIsKeptAside)
 {
     struct Case
@@ -162,6 +223,26 @@ TEST_F(QtRegistryTest, CorruptFileReadsAsEmptyAndIsKeptAside)
         EXPECT_EQ(QtRegistry(path()).read(settingsKey, QStringLiteral("Infobar")),
                   RegistryValue(uint32_t(0)));
     }
+}
+
+TEST_F(QtRegistryTest, ASettingsFileThatIsNoRegularFileOrTooLargeIsNotRead)
+{
+    // A FIFO would block the start for ever; a file larger than settings can be is not read,
+    // and is kept aside as an unreadable one when the first write replaces it.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("TOVEK"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    {
+        QtRegistry registry(path());
+        EXPECT_FALSE(registry.keyExists(productKey));
+    }
+    QFile::remove(path());
+    const QByteArray large =
+        "{ \"SOFTWARE\\\\TOVEK\\\\Quavelin\": {}, \"pad\": \"" + QByteArray(5 << 20, ' ') + "\" }";
+    writeBytes(path(), large);
+    QtRegistry registry(path());
+    EXPECT_FALSE(registry.keyExists(productKey));
+    ASSERT_TRUE(registry.write(settingsKey, QStringLiteral("xPos"), uint32_t(1)));
+    EXPECT_EQ(readBytes(path() + QStringLiteral(".bad")), large);
 }
 
 TEST_F(QtRegistryTest, ReaderSkipsValuesItCannotUse)

@@ -139,6 +139,33 @@ QStringList CdioDevice::drives()
     return names;
 }
 
+QString CdioDevice::driveFor(const QString &target)
+{
+    for (const Drive &drive : m_drives) {
+        if (drive.name == target || drive.path == localPath(target))
+            return drive.name;
+    }
+    const QFileInfo file(target);
+    if (!file.isFile() || cdio::imageKindOf(localPath(file.fileName())) == cdio::ImageKind::None)
+        return {};
+    // The same file under another path (a link, "..") is the same drive.
+    const QString canonical = file.canonicalFilePath();
+    for (const Drive &drive : m_drives) {
+        if (drive.image
+            && QFileInfo(QFile::decodeName(drive.path.c_str())).canonicalFilePath() == canonical)
+            return drive.name;
+    }
+    Drive drive;
+    drive.name = file.fileName();
+    if (std::any_of(m_drives.begin(), m_drives.end(),
+                    [&](const Drive &d) { return d.name == drive.name; }))
+        drive.name = canonical;
+    drive.path = localPath(canonical);
+    drive.image = true;
+    m_drives.push_back(std::move(drive));
+    return m_drives.back().name;
+}
+
 int CdioDevice::open(const QString &drive)
 {
     const auto found = std::find_if(m_drives.begin(), m_drives.end(), [&](const Drive &d) {

@@ -65,6 +65,9 @@ public:
     CdioDevice &operator=(const CdioDevice &) = delete;
 
     [[nodiscard]] QStringList drives() override;
+    // An image file that is not in a Discs folder becomes a drive named by its file name, or
+    // by its whole path when another drive has that name already.
+    [[nodiscard]] QString driveFor(const QString &target) override;
     [[nodiscard]] int open(const QString &drive) override;
     void close(int deviceId, CloseWait wait) override;
     void setTimeFormatMilliseconds(int deviceId) override;

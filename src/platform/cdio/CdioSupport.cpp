@@ -1,5 +1,7 @@
 #include "platform/cdio/CdioSupport.h"
 
+#include "platform/FileRead.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,12 @@
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quavelin::cdio {
 
@@ -27,6 +33,66 @@ bool endsWith(const std::string &text, const char *suffix)
     return std::equal(s.rbegin(), s.rend(), text.rbegin(), [](char a, char b) {
         return a == std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+uint64_t bigEndian(const unsigned char *bytes, int count)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// Whether an NRG file's footer and the chunks it points at lie inside the file. libcdio 2.1
+// trusts the footer's offset and the chunks' lengths, and allocates or reads by them: a file
+// that lies about them is not handed to it.
+bool nrgChunksFit(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer {fd};
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 12)
+        return false;
+    const uint64_t size = uint64_t(info.st_size);
+    const auto readAt = [fd](uint64_t at, unsigned char *into, size_t count) {
+        return ::pread(fd, into, count, off_t(at)) == ssize_t(count);
+    };
+    unsigned char tail[12];
+    if (!readAt(size - 12, tail, 12))
+        return false;
+    uint64_t chunks = 0;
+    uint64_t footer = 0;
+    if (std::memcmp(tail, "NER5", 4) == 0) {
+        chunks = bigEndian(tail + 4, 8);
+        footer = size - 12;
+    } else if (std::memcmp(tail + 4, "NERO", 4) == 0) {
+        chunks = bigEndian(tail + 8, 4);
+        footer = size - 8;
+    } else {
+        return false;
+    }
+    // The chunks run from their offset to the footer, each an id, a length and its data,
+    // until "END!".
+    for (uint64_t at = chunks; at < footer;) {
+        unsigned char head[8];
+        if (footer - at < 8 || !readAt(at, head, 8))
+            return false;
+        const uint64_t length = bigEndian(head + 4, 4);
+        if (length > footer - at - 8)
+            return false;
+        if (std::memcmp(head, "END!", 4) == 0)
+            return true;
+        at += 8 + length;
+    }
+    return false;
 }
 
 // libcdio looks for the files a toc names in the current folder, not the toc's own. The toc's
@@ -51,10 +117,10 @@ std::string withAbsoluteFileNames(const std::string &toc, const std::string &fol
 
 CdIo_t *openToc(const std::string &path)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContents file = readRegularFile(QFile::decodeName(path.c_str()), kSmallTextFileLimit);
+    if (!file.ok())
         return nullptr;
-    const std::string text = file.readAll().toStdString();
+    const std::string text = file.bytes.toStdString();
     const size_t slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -102,6 +168,11 @@ ImageKind imageKindOf(const std::string &path)
 
 CdIo_t *openImage(const std::string &path)
 {
+    // libcdio opens with a plain fopen, which would wait for ever on a FIFO.
+    if (!readRegularFileStart(QFile::decodeName(path.c_str()), 0).ok())
+        return nullptr;
+    if (imageKindOf(path) == ImageKind::Nrg && !nrgChunksFit(path))
+        return nullptr;
     ensureLibcdioReady();
     const std::unique_lock lock = lockForOpening();
     switch (imageKindOf(path)) {

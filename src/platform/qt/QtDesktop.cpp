@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/qt/AtomicFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileRead.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -82,15 +83,12 @@ QByteArray joinLines(const std::vector<KeyFileLine> &lines)
 // What a file that may be absent holds: empty when it is absent, nothing when it cannot be read.
 std::optional<QByteArray> readIfPresent(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    FileContents file = readRegularFile(path, kSettingsFileLimit);
+    if (file.status == FileContents::Status::Missing)
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.ok())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -281,6 +279,14 @@ QRect QtDesktop::screenRect()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
+}
+
+QList<QRect> QtDesktop::screenRects()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens())
+        rects.append(screen->geometry());
+    return rects;
 }
 
 void QtDesktop::minimize()

@@ -45,6 +45,7 @@ public:
     bool pointerOverProgram() override;
     // The whole screen under the cursor, else the window's screen, else the primary screen.
     QRect screenRect() override;
+    QList<QRect> screenRects() override;
     void minimize() override;
     void beep() override;
     bool openInEditor(const QString &path) override;

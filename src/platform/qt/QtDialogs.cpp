@@ -89,6 +89,17 @@ QString startPath(const FileDialogOptions &options)
     return QDir(options.initialDir).filePath(options.fileName);
 }
 
+// A file whose mode lets no one write it (root included), or that this user cannot write (an
+// immutable file, a read-only mount). WriteUser is left out: it is this user's access, which
+// root always has.
+bool isReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !(info.permissions() & anyWrite) || !info.isWritable();
+}
+
 } // namespace
 
 QString qtFileFilter(const QString &pairs)
@@ -137,6 +148,21 @@ void QtDialogs::showError(const QString &message)
 
 std::optional<QString> QtDialogs::runFileDialog(const FileDialogOptions &options,
                                                 FileDialogKind kind)
+{
+    FileDialogOptions asked = options;
+    for (;;) {
+        const std::optional<QString> path = askForFile(asked, kind);
+        if (!path || kind != FileDialogKind::Open || !options.refuseReadOnly || !isReadOnly(*path))
+            return path;
+        QMessageBox::warning(m_parent, options.title,
+                             QStringLiteral("%1\nThis file is read-only. Choose another file.")
+                                 .arg(QDir::toNativeSeparators(*path)));
+        asked.initialDir.clear();
+        asked.fileName = *path;
+    }
+}
+
+std::optional<QString> QtDialogs::askForFile(const FileDialogOptions &options, FileDialogKind kind)
 {
     QFileDialog dialog(m_parent, options.title, startPath(options), qtFileFilter(options.filter));
     if (kind == FileDialogKind::Save) {

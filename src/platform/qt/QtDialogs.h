@@ -41,6 +41,7 @@ public:
 private:
     enum class FileDialogKind { Open, Save };
     std::optional<QString> runFileDialog(const FileDialogOptions &options, FileDialogKind kind);
+    std::optional<QString> askForFile(const FileDialogOptions &options, FileDialogKind kind);
 
     QPointer<QWidget> m_parent;
 };

@@ -16,6 +16,7 @@ public:
     static constexpr int kMaxSide = 8192;
 
     std::optional<Bitmap> loadBmp(const QString &path) override;
+    std::optional<QSize> bmpSize(const QString &path) override;
 };
 
 } // namespace quavelin

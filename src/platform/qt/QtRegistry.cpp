@@ -1,12 +1,14 @@
 #include "platform/qt/QtRegistry.h"
 
-#include "platform/qt/AtomicFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <algorithm>
 #include <limits>
 
 namespace quavelin {
@@ -21,11 +23,6 @@ const QString textType = QStringLiteral("sz");
 QStringList splitKey(const QString &key)
 {
     return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<uint32_t> dwordFromJson(const QJsonValue &json)
@@ -82,21 +79,16 @@ QString QtRegistry::defaultPath()
 
 void QtRegistry::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const FileContents file = readRegularFile(m_filePath, kSettingsFileLimit);
+    if (file.status == FileContents::Status::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         m_keepUnreadFile = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_keepUnreadFile = true;
+    if (file.bytes.trimmed().isEmpty())
         return;
-    }
-    if (bytes.trimmed().isEmpty())
-        return;
-    loadJson(bytes);
+    loadJson(file.bytes);
 }
 
 void QtRegistry::loadJson(const QByteArray &bytes)
@@ -116,18 +108,22 @@ void QtRegistry::loadJson(const QByteArray &bytes)
         for (auto v = values.begin(); v != values.end(); ++v) {
             std::optional<RegistryValue> value = valueFromJson(v.value());
             if (value && !findValue(key, v.key()))
-                key.values.push_back(Value {v.key(), std::move(*value)});
+                setValue(key, v.key(), *value);
         }
     }
 }
 
 QtRegistry::Key *QtRegistry::findKey(const QStringList &parts)
 {
-    const QString path = parts.join(QLatin1Char('\\'));
-    for (Key &key : m_keys)
-        if (sameName(key.path, path))
-            return &key;
-    return nullptr;
+    const auto found = m_keyIndex.constFind(parts.join(QLatin1Char('\\')).toCaseFolded());
+    return found == m_keyIndex.cend() ? nullptr : &m_keys[*found];
+}
+
+QtRegistry::Key &QtRegistry::addKey(const QString &path)
+{
+    m_keyIndex.insert(path.toCaseFolded(), m_keys.size());
+    m_keys.push_back(Key {path, {}, {}});
+    return m_keys.back();
 }
 
 QtRegistry::Key &QtRegistry::createKey(const QStringList &parts)
@@ -137,30 +133,33 @@ QtRegistry::Key &QtRegistry::createKey(const QStringList &parts)
     Key *key = nullptr;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         key = findKey(parts.mid(0, i + 1));
-        if (!key) {
-            m_keys.push_back(
-                Key {path.isEmpty() ? parts[i] : path + QLatin1Char('\\') + parts[i], {}});
-            key = &m_keys.back();
-        }
+        if (!key)
+            key = &addKey(path.isEmpty() ? parts[i] : path + QLatin1Char('\\') + parts[i]);
         path = key->path;
     }
     if (!key) {
         // The root: values written to an empty key path live under "".
         key = findKey({});
-        if (!key) {
-            m_keys.push_back(Key {});
-            key = &m_keys.back();
-        }
+        if (!key)
+            key = &addKey(QString());
     }
     return *key;
 }
 
 QtRegistry::Value *QtRegistry::findValue(Key &key, const QString &name)
 {
-    for (Value &value : key.values)
-        if (sameName(value.name, name))
-            return &value;
-    return nullptr;
+    const auto found = key.index.constFind(name.toCaseFolded());
+    return found == key.index.cend() ? nullptr : &key.values[*found];
+}
+
+void QtRegistry::setValue(Key &key, const QString &name, const RegistryValue &value)
+{
+    if (Value *stored = findValue(key, name)) {
+        stored->value = value;
+        return;
+    }
+    key.index.insert(name.toCaseFolded(), key.values.size());
+    key.values.push_back(Value {name, value});
 }
 
 bool QtRegistry::keyExists(const QString &key)
@@ -181,21 +180,33 @@ std::optional<RegistryValue> QtRegistry::read(const QString &key, const QString 
 
 bool QtRegistry::write(const QString &key, const QString &name, const RegistryValue &value)
 {
+    return writeValues(key, RegistryValues {{name, value}});
+}
+
+bool QtRegistry::writeValues(const QString &key, const RegistryValues &values)
+{
     const QStringList parts = splitKey(key);
-    if (Key *entry = findKey(parts)) {
-        if (const Value *stored = findValue(*entry, name); stored && stored->value == value)
-            return true;
-    }
-    // What the file holds is what the store holds: a failed save undoes the change.
-    std::vector<Key> before = m_keys;
-    Key &entry = createKey(parts);
-    if (Value *stored = findValue(entry, name))
-        stored->value = value;
-    else
-        entry.values.push_back(Value {name, value});
-    if (save())
+    const auto stored = [&](const std::pair<QString, RegistryValue> &named) {
+        Key *entry = findKey(parts);
+        const Value *value = entry ? findValue(*entry, named.first) : nullptr;
+        return value && value->value == named.second;
+    };
+    if (std::all_of(values.begin(), values.end(), stored) && (!values.empty() || findKey(parts))) {
+        m_lastError.clear();
         return true;
-    m_keys = std::move(before);
+    }
+    // What the file holds is what the store holds: a failed save undoes every change.
+    std::vector<Key> keysBefore = m_keys;
+    QHash<QString, size_t> indexBefore = m_keyIndex;
+    Key &entry = createKey(parts);
+    for (const auto &[name, value] : values)
+        setValue(entry, name, value);
+    if (save()) {
+        m_lastError.clear();
+        return true;
+    }
+    m_keys = std::move(keysBefore);
+    m_keyIndex = std::move(indexBefore);
     return false;
 }
 
@@ -217,11 +228,13 @@ bool QtRegistry::save()
     if (m_keepUnreadFile && QFileInfo(m_filePath).isFile()) {
         const QString aside = m_filePath + QStringLiteral(".bad");
         QFile::remove(aside);
-        if (!QFile::rename(m_filePath, aside) && QFile::exists(m_filePath))
+        if (!QFile::rename(m_filePath, aside) && QFile::exists(m_filePath)) {
+            m_lastError = QStringLiteral("Cannot move the unreadable file aside to %1").arg(aside);
             return false;
+        }
         m_keepUnreadFile = false;
     }
-    return writeFileAtomically(m_filePath, toJson());
+    return writeFileAtomically(m_filePath, toJson(), &m_lastError);
 }
 
 } // namespace quavelin

@@ -42,6 +42,18 @@ std::optional<Bitmap> FakeImages::loadBmp(const QString &path)
     return decodeBmp24(file.readAll());
 }
 
+std::optional<QSize> FakeImages::bmpSize(const QString &path)
+{
+    if (const auto found = sizes.find(path); found != sizes.end())
+        return found->second;
+    const QStringList before = requests;
+    const std::optional<Bitmap> picture = loadBmp(path);
+    requests = before; // only loads are recorded
+    if (!picture)
+        return std::nullopt;
+    return QSize(picture->width(), picture->height());
+}
+
 QByteArray FakeImages::encodeBmp24(const Bitmap &picture)
 {
     const int w = picture.width(), h = picture.height();

@@ -17,8 +17,11 @@ class FakeImages : public Images
 {
 public:
     std::optional<Bitmap> loadBmp(const QString &path) override;
+    // The size of what loadBmp gives, or the one set in `sizes` for the path.
+    std::optional<QSize> bmpSize(const QString &path) override;
 
     std::map<QString, Bitmap> pictures;
+    std::map<QString, QSize> sizes; // headers that claim a size, for pictures too large to make
     QStringList requests; // every path asked for, in order
 
     // A bottom-up 24-bit BMP of the picture.

@@ -1,5 +1,7 @@
 #include "platform/sim/FakeRegistry.h"
 
+#include <algorithm>
+
 namespace quavelin::sim {
 
 namespace {
@@ -69,18 +71,30 @@ std::optional<RegistryValue> FakeRegistry::read(const QString &key, const QStrin
 
 bool FakeRegistry::write(const QString &key, const QString &name, const RegistryValue &value)
 {
-    m_writeLog.append(name + QLatin1Char('=') + describe(value));
-    if (m_failWrites)
+    return writeValues(key, RegistryValues {{name, value}});
+}
+
+bool FakeRegistry::writeValues(const QString &key, const RegistryValues &values)
+{
+    ++m_writeCalls;
+    for (const auto &[name, value] : values)
+        m_writeLog.append(name + QLatin1Char('=') + describe(value));
+    if (m_failWrites) {
+        m_lastError = QStringLiteral("Permission denied");
         return false;
+    }
+    m_lastError.clear();
     createKey(key);
     Key *entry = findKey(key);
-    for (Value &v : entry->values) {
-        if (sameName(v.name, name)) {
-            v.value = value;
-            return true;
-        }
+    for (const auto &[name, value] : values) {
+        const QString &wanted = name;
+        auto stored = std::find_if(entry->values.begin(), entry->values.end(),
+                                   [&](const Value &v) { return sameName(v.name, wanted); });
+        if (stored != entry->values.end())
+            stored->value = value;
+        else
+            entry->values.push_back(Value {name, value});
     }
-    entry->values.push_back(Value{name, value});
     return true;
 }
 

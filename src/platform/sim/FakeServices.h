@@ -59,6 +59,7 @@ public:
             OnPointerEnter();
     }
     QRect screenRect() override { return screen; }
+    QList<QRect> screenRects() override { return otherScreens + QList<QRect> {screen}; }
     void minimize() override { ++minimizeCount; }
     void beep() override { ++beepCount; }
     bool openInEditor(const QString &path) override
@@ -76,10 +77,11 @@ public:
         return registerWorks;
     }
 
-    QPoint cursor {0, 0};
+    QPoint cursor{0, 0};
     // Unknown to a test that does not say: over the program, so nothing rests on it.
     bool overProgram = true;
-    QRect screen {0, 0, 1024, 768};
+    QRect screen{0, 0, 1024, 768};
+    QList<QRect> otherScreens; // besides `screen`
     QStringList folders;
     QString discInfo;
     QString current;

@@ -91,6 +91,14 @@ QStringList SimCdDevice::drives()
     return names;
 }
 
+QString SimCdDevice::driveFor(const QString &target)
+{
+    m_queryLog.append(QStringLiteral("drive for ") + target);
+    const bool known = std::any_of(m_drives.begin(), m_drives.end(),
+                                   [&](const Drive &d) { return d.name == target; });
+    return known ? target : QString();
+}
+
 int SimCdDevice::open(const QString &drive)
 {
     m_commandLog.append(QStringLiteral("open ") + drive);

@@ -75,6 +75,9 @@ public:
 
     // The device, as the player uses it.
     [[nodiscard]] QStringList drives() override;
+    // The drive named `target`: the simulated machine has no files, so a test that hands the
+    // player a disc image adds a drive of the image's name first.
+    [[nodiscard]] QString driveFor(const QString &target) override;
     [[nodiscard]] int open(const QString &drive) override;
     void close(int deviceId, CloseWait wait) override;
     void setTimeFormatMilliseconds(int deviceId) override;
@@ -115,7 +118,7 @@ public:
     [[nodiscard]] const QStringList &commandLog() const { return m_commandLog; }
     // Queries, apart from the commands: "drives", "status mode", "status position",
     // "status track", "status media", "status tracks", "status length", "track position 3",
-    // "track length 3", "identity".
+    // "track length 3", "identity", "drive for /tmp/a.cue".
     [[nodiscard]] const QStringList &queryLog() const { return m_queryLog; }
     // Empties both logs.
     void clearCommandLog();

@@ -15,6 +15,7 @@ SimMachine::SimMachine()
     platform.mainThread = &mainThread;
     platform.fonts = &fonts;
     platform.images = &images;
+    platform.media = &media;
     platform.tray = &tray;
 }
 

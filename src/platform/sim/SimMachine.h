@@ -4,6 +4,7 @@
 #include "platform/sim/FakeFonts.h"
 #include "platform/sim/FakeImages.h"
 #include "platform/sim/FakeMainThread.h"
+#include "platform/sim/FakeMediaControls.h"
 #include "platform/sim/FakeRegistry.h"
 #include "platform/sim/FakeServices.h"
 #include "platform/sim/FakeTray.h"
@@ -35,6 +36,7 @@ public:
     ManualTimers timers;
     FakeFonts fonts;
     FakeImages images;
+    FakeMediaControls media;
     FakeTray tray;
     Platform platform;
 };
