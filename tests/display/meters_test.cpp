@@ -48,6 +48,18 @@ std::vector<uint8_t> traceBuffer(uint8_t sample, uint8_t others = kSilence)
     return b;
 }
 
+// Meter modes whose meters come to rest in silence.
+struct MeterModes
+{
+    const char *name;
+    int levelMode1, levelMode2, mainMode;
+};
+constexpr MeterModes kMetersThatRest[] = {
+    {"bars and the trace", 2, 2, 1},
+    {"the needle meter", 4, 0, 0},
+    {"bar 2 beside the volume", 3, 2, 0},
+};
+
 // The player after its first activation, with pictures that name their own pixels.
 class Meters : public PlayerFixture
 {
@@ -308,17 +320,7 @@ TEST_F(Meters, EachFullBufferIsQueuedAgainAndRefreshesTheScreen)
 
 TEST_F(Meters, SilenceOnMetersAtRestDrawsNothingUntilTheDisplayIsDrawnAgain)
 {
-    struct Case
-    {
-        const char *name;
-        int levelMode1, levelMode2, mainMode;
-    };
-    const Case cases[] = {
-        {"bars and the trace", 2, 2, 1},
-        {"the needle meter", 4, 0, 0},
-        {"bar 2 beside the volume", 3, 2, 0},
-    };
-    for (const Case &c : cases) {
+    for (const MeterModes &c : kMetersThatRest) {
         SCOPED_TRACE(c.name);
         setModes(c.levelMode1, c.levelMode2, c.mainMode);
         form->PeakSpeed1 = form->PeakSpeed2 = 64;
@@ -356,17 +358,7 @@ TEST_F(Meters, SilenceOnMetersAtRestDrawsNothingUntilTheDisplayIsDrawnAgain)
 
 TEST_F(Meters, WhileNothingPlaysTheCaptureRestsOnceTheMetersHaveFallenAndAPlayWakesIt)
 {
-    struct Case
-    {
-        const char *name;
-        int levelMode1, levelMode2, mainMode;
-    };
-    const Case cases[] = {
-        {"bars and the trace", 2, 2, 1},
-        {"the needle meter", 4, 0, 0},
-        {"bar 2 beside the volume", 3, 2, 0},
-    };
-    for (const Case &c : cases) {
+    for (const MeterModes &c : kMetersThatRest) {
         SCOPED_TRACE(c.name);
         setModes(c.levelMode1, c.levelMode2, c.mainMode);
         form->PeakSpeed1 = form->PeakSpeed2 = 64;
