@@ -26,10 +26,12 @@
 #include "views/AboutWindow.h"
 #include "views/FormWindows.h"
 #include "views/MainWindow.h"
+#include "views/OptionsWindow.h"
 #include "views/PlaylistWindow.h"
 #include "views/ProgramIcon.h"
 
 #include <QApplication>
+#include <array>
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -148,7 +150,7 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     MainWindow mainWindow(mainForm);
     AboutWindow aboutWindow(aboutForm);
     PlaylistWindow playlistWindow(listForm, mainForm);
-    FormShell optionsWindow(optionsForm, optionsForm.Caption, QSize(402, 310));
+    OptionsWindow optionsWindow(optionsForm);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &mainWindow,
                      [&mainForm](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
@@ -163,6 +165,10 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
     MediaControls &media = *platform.media;
     media.OnRaise = [&] { answerStart(mainForm, mainWindow, QString()); };
     media.OnQuit = [&] { mainForm.Guarded([&] { mainForm.Exit1Click(); }); };
+    // The player's window is the program: its close ends the event loop, whatever other window
+    // is still open. Not quit(), which first asks every window to close, and the other windows
+    // only hide when asked.
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, [] { QCoreApplication::exit(0); });
     desktop.setWindow(&mainWindow);
     dialogs.setParent(&mainWindow);
 
@@ -180,7 +186,9 @@ int runPlayer(QApplication &app, Platform &platform, QtDesktop &desktop, QtDialo
         });
         result = app.exec();
     }
-    playlistWindow.hide();
+    // Leaving the player leaves its other windows too, also when the disc plays on.
+    for (QWidget *other : std::array<QWidget *, 3> {&aboutWindow, &playlistWindow, &optionsWindow})
+        other->hide();
     media.OnRaise = media.OnQuit = nullptr;
     desktop.setWindow(nullptr);
     dialogs.setParent(nullptr);

@@ -38,8 +38,16 @@ public:
     [[nodiscard]] virtual QString discInfoPath() = 0;
     // The folder the program was started in.
     [[nodiscard]] virtual QString currentFolder() = 0;
-    // Registers the program as the desktop's audio-CD player. False when that failed.
-    virtual bool registerAsCdPlayer() = 0;
+    // What a registration did: it worked, or it names the file that could not be read or
+    // written, and then no file was changed.
+    struct Registration
+    {
+        QString failedPath; // empty when the registration worked
+        [[nodiscard]] bool ok() const { return failedPath.isEmpty(); }
+    };
+    // Registers the program as the desktop's audio-CD player. Doing it again gives the same
+    // files.
+    [[nodiscard]] virtual Registration registerAsCdPlayer() = 0;
 };
 
 } // namespace quavelin

@@ -565,6 +565,15 @@ public:
     int32_t InfoWidth = 0;
     bool InfoScrollBack = false; // a long text is moving back to the right
 
+    // --- Keys (options/keys.cpp) ---
+    // A key-down in the main window, auto-repeated ones too, or one that reached the options
+    // dialog itself: `key` is a Qt::Key, `shift` its modifiers, with Qt::KeypadModifier for the
+    // keypad's keys. Each key calls what its button or menu entry calls; any other key, or a
+    // listed one with other modifiers than its row allows, does nothing.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // "&Configuration...": the options dialog, shown without being modal.
+    void Configure2Click();
+
     // --- Menus (menu.cpp) ---
     // "&About...": the about window, modally; the main window's top edge stays where it was.
     void About2Click();

@@ -98,6 +98,7 @@ void TQvMainForm::BuildMainMenu()
     Deactivate1->OnClick = guard([this] { Deactivate1Click(); });
     Shuffle1->OnClick = guard([this] { Shuffle1Click(); });
     SelectSkinDirectory1->OnClick = guard([this] { SelectSkinDirectory1Click(); });
+    Configure2->OnClick = guard([this] { Configure2Click(); });
     MiniPlayer1->OnClick = guard([this] { ToggleMiniPlayer(); });
     Exit1->OnClick = guard([this] { Exit1Click(); });
     New->OnClick = guard([this] { NewClick(); });

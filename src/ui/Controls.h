@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -25,6 +26,7 @@ struct Control
     QString Hint;
     bool Visible = true;
     bool Enabled = true;
+    uint32_t Color = 0xFFFFFF; // 0xRRGGBB, the control's face
     QRect Bounds; // in the window's client coordinates, where a form lays its controls out
     std::function<void()> Changed; // for views: the model changed
     void notify() const
@@ -209,6 +211,19 @@ private:
 };
 
 using ComboBox = ListBox;
+
+// A read-only text of lines.
+struct Memo : Control
+{
+    QStringList Lines;
+    void SetLines(const QStringList &lines)
+    {
+        if (Lines != lines) {
+            Lines = lines;
+            notify();
+        }
+    }
+};
 
 // Holds a control's change notices back while it lives, and gives one at its end: a view then
 // refreshes once for a whole series of changes.

@@ -1,6 +1,7 @@
 #include "views/MainWindow.h"
 
 #include "player/QvMain.h"
+#include "views/KeyPreview.h"
 #include "views/MouseInput.h"
 #include "views/PopupMenuView.h"
 #include "views/X11Surface.h"
@@ -133,6 +134,10 @@ MainWindow::MainWindow(TQvMainForm &form)
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
     m_form.PopupMainMenu = [this](QPoint at) { openMainMenu(at); };
+    // Keys act on the player and still go on to whatever has the focus.
+    new KeyPreview(*this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        m_form.Guarded([&] { m_form.FormKeyDown(key, modifiers); });
+    });
     // The hint of the entry under selection shows where the window's hints do, at the pointer.
     m_form.QvMainMenu.OnHint = [this](const QString &hint) {
         followHint(m_hints.cancelled());
@@ -324,6 +329,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (closes) {
         m_hintWindow->hide();
         event->accept();
+        Q_EMIT closed();
     } else {
         event->ignore();
     }

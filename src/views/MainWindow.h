@@ -48,6 +48,10 @@ public:
     // How many areas have been put on the screen since the window was made.
     [[nodiscard]] uint64_t areasPut() const { return m_areasPut; }
 
+Q_SIGNALS:
+    // The window has closed for good: the exit steps have run.
+    void closed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

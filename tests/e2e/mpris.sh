@@ -36,9 +36,14 @@ sleep 1
 [ "$(status)" = Stopped ] || fail "before playing the status is '$(status)'"
 
 call $player.PlayPause
-sleep 3
+# A first play opens the sound server's stream, which an idle server may start late: wait
+# for the time to run rather than for a fixed while.
+for _ in $(seq 1 80); do
+    title=$(player_title "$window")
+    [[ $title =~ ^Track:1\ \[00:0[1-4]\] ]] && break
+    sleep 0.1
+done
 [ "$(status)" = Playing ] || fail "after PlayPause the status is '$(status)'"
-title=$(player_title "$window")
 [[ $title =~ ^Track:1\ \[00:0[1-4]\] ]] || fail "after PlayPause the title is '$title'"
 metadata=$(get $player Metadata)
 grep -A1 '"xesam:title"' <<<"$metadata" | grep -q '"Track 1"' || fail "Metadata: $metadata"

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -74,22 +76,25 @@ TEST_F(QtDesktopTest, FoldersFollowTheXdgVariables)
     EXPECT_EQ(m_desktop.discInfoPath(), path("elsewhere/quavelin/cdplayer.ini"));
 }
 
-TEST_F(QtDesktopTest, RegistrationWritesTheDesktopEntryAndTheDefault)
+TEST_F(QtDesktopTest, RegistrationWritesTheDesktopEntryAndTheDefaultTheSameEachTime)
 {
-    ASSERT_TRUE(m_desktop.registerAsCdPlayer());
-    EXPECT_EQ(readBytes(desktopEntryPath()),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=Quavelin\n"
-              "Exec="
-                  + desktopExecArgument(QCoreApplication::applicationFilePath()).toUtf8()
-                  + "\n"
-                    "Icon=quavelin\n"
-                    "Terminal=false\n"
-                    "MimeType=x-content/audio-cdda;\n"
-                    "Categories=AudioVideo;Audio;Player;\n");
-    EXPECT_EQ(readBytes(mimeappsPath()),
-              "[Default Applications]\nx-content/audio-cdda=quavelin.desktop\n");
+    const QByteArray entry = "[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Quavelin\n"
+                             "Exec="
+        + desktopExecArgument(QCoreApplication::applicationFilePath()).toUtf8()
+        + "\n"
+          "Icon=quavelin\n"
+          "Terminal=false\n"
+          "MimeType=x-content/audio-cdda;\n"
+          "Categories=AudioVideo;Audio;Player;\n";
+    const QByteArray mimeapps = "[Default Applications]\nx-content/audio-cdda=quavelin.desktop\n";
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        EXPECT_TRUE(m_desktop.registerAsCdPlayer().ok());
+        EXPECT_EQ(readBytes(desktopEntryPath()), entry);
+        EXPECT_EQ(readBytes(mimeappsPath()), mimeapps);
+    }
 }
 
 TEST_F(QtDesktopTest, RegistrationKeepsEveryOtherByteOfMimeapps)
@@ -106,7 +111,7 @@ TEST_F(QtDesktopTest, RegistrationKeepsEveryOtherByteOfMimeapps)
                               "[Removed Associations]\n"
                               "image/png=eog.desktop";
     writeBytes(mimeappsPath(), before);
-    ASSERT_TRUE(m_desktop.registerAsCdPlayer());
+    ASSERT_TRUE(m_desktop.registerAsCdPlayer().ok());
     QByteArray expected = before;
     expected.replace("x-content/audio-cdda = old-player.desktop;",
                      "x-content/audio-cdda=quavelin.desktop");
@@ -123,21 +128,27 @@ TEST_F(QtDesktopTest, RegistrationOnAFullDiskKeepsMimeapps)
     const QByteArray before = "[Default Applications]\ntext/plain=editor.desktop\n";
     writeBytes(list, before);
     ASSERT_TRUE(disk.fill());
-    EXPECT_FALSE(m_desktop.registerAsCdPlayer());
+    EXPECT_FALSE(m_desktop.registerAsCdPlayer().ok());
     EXPECT_EQ(readBytes(list), before);
 }
 
-TEST_F(QtDesktopTest, RegistrationFailsWhenAFileCannotBeWritten)
+TEST_F(QtDesktopTest, AFailedRegistrationNamesTheFileAndChangesNone)
 {
     struct Case
     {
         const char *name;
         const char *variable;
-        bool writesEntry;
+        const char *failedFile;
+        QByteArray entryBefore; // empty: no desktop entry before
     };
     const Case cases[] = {
-        {"data folder under a file", "XDG_DATA_HOME", false},
-        {"config folder under a file", "XDG_CONFIG_HOME", true},
+        {"data folder under a file",
+         "XDG_DATA_HOME",
+         "blocker/sub/applications/quavelin.desktop",
+         {}},
+        {"config folder under a file", "XDG_CONFIG_HOME", "blocker/sub/mimeapps.list", {}},
+        {"config folder under a file, an entry there before", "XDG_CONFIG_HOME",
+         "blocker/sub/mimeapps.list", "[Desktop Entry]\nName=Mine\n"},
     };
     // A regular file where a folder should be: root cannot write there either.
     writeBytes(path("blocker"), "not a folder");
@@ -145,11 +156,74 @@ TEST_F(QtDesktopTest, RegistrationFailsWhenAFileCannotBeWritten)
         SCOPED_TRACE(c.name);
         pointXdgAtTempFolders();
         QFile::remove(desktopEntryPath());
+        if (!c.entryBefore.isEmpty())
+            writeBytes(desktopEntryPath(), c.entryBefore);
         setEnv(c.variable, path("blocker/sub"));
-        bool registered = true;
-        EXPECT_NO_THROW(registered = m_desktop.registerAsCdPlayer());
-        EXPECT_FALSE(registered);
-        EXPECT_EQ(QFileInfo::exists(desktopEntryPath()), c.writesEntry);
+        Desktop::Registration result;
+        EXPECT_NO_THROW(result = m_desktop.registerAsCdPlayer());
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.failedPath, path(c.failedFile));
+        EXPECT_EQ(QFileInfo::exists(desktopEntryPath()), !c.entryBefore.isEmpty());
+        EXPECT_EQ(readBytes(desktopEntryPath()), c.entryBefore);
+    }
+}
+
+// The Exec value read back as a launcher reads it: string escapes first, then the quoting.
+QString execProgram(const QByteArray &entry)
+{
+    QString value;
+    for (const QByteArray &line : entry.split('\n'))
+        if (line.startsWith("Exec="))
+            value = QString::fromUtf8(line.mid(5));
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            unescaped += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        unescaped += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+    }
+    unescaped.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (!unescaped.startsWith(u'"'))
+        return unescaped;
+    QString program;
+    for (qsizetype i = 1; i + 1 < unescaped.size(); ++i) {
+        if (unescaped[i] == u'\\')
+            ++i;
+        program += unescaped[i];
+    }
+    return program;
+}
+
+TEST(CdPlayerDesktopEntry, IsValidAndNamesTheProgramWhateverItsPath)
+{
+    const bool haveValidator =
+        !QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char *const paths[] = {
+        "/usr/bin/quavelin",
+        "/home/me/my player/quavelin",
+        "/home/me/Tom's \"best\" player/quavelin",
+        "/opt/$HOME/100%/a\\b/`x`/quavelin",
+    };
+    for (const char *utf8 : paths) {
+        const QString program = QString::fromUtf8(utf8);
+        SCOPED_TRACE(utf8);
+        const QByteArray entry = cdPlayerDesktopEntry(program);
+        EXPECT_EQ(execProgram(entry), program);
+        if (!haveValidator)
+            continue;
+        const QString file = dir.filePath(QStringLiteral("quavelin.desktop"));
+        writeBytes(file, entry);
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(QStringLiteral("desktop-file-validate"), {file});
+        ASSERT_TRUE(validate.waitForFinished(10000));
+        const QByteArray said = validate.readAll();
+        EXPECT_EQ(validate.exitCode(), 0) << said.constData();
+        EXPECT_FALSE(said.contains("error")) << said.constData();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -335,22 +336,35 @@ QString QtDesktop::currentFolder()
     return QDir::currentPath();
 }
 
-bool QtDesktop::registerAsCdPlayer()
+Desktop::Registration QtDesktop::registerAsCdPlayer()
 {
     const QString entryPath =
         dataHome() + QStringLiteral("/applications/") + QLatin1String(desktopFileName);
-    if (!writeFileAtomically(entryPath,
-                             cdPlayerDesktopEntry(QCoreApplication::applicationFilePath())))
-        return false;
-
     const QString listPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/mimeapps.list");
-    // A list that exists but cannot be read is never replaced: that would lose its lines.
+    // Both are read first: a file that exists but cannot be read is never replaced, since that
+    // would lose its lines.
+    const bool entryExisted = QFileInfo::exists(entryPath);
+    const std::optional<QByteArray> oldEntry = readIfPresent(entryPath);
+    if (!oldEntry)
+        return {entryPath};
     const std::optional<QByteArray> list = readIfPresent(listPath);
     if (!list)
-        return false;
-    return writeFileAtomically(listPath,
-                               withDefaultApplication(*list, cdMimeType, desktopFileName));
+        return {listPath};
+
+    if (!writeFileAtomically(entryPath,
+                             cdPlayerDesktopEntry(QCoreApplication::applicationFilePath())))
+        return {entryPath};
+    if (!writeFileAtomically(listPath,
+                             withDefaultApplication(*list, cdMimeType, desktopFileName))) {
+        // The entry goes back to what it was: a registration that fails changes no file.
+        if (entryExisted)
+            (void)writeFileAtomically(entryPath, *oldEntry);
+        else
+            QFile::remove(entryPath);
+        return {listPath};
+    }
+    return {};
 }
 
 } // namespace quavelin

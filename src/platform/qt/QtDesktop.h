@@ -58,8 +58,9 @@ public:
     QString discInfoPath() override;
     QString currentFolder() override;
     // Writes $XDG_DATA_HOME/applications/quavelin.desktop and makes it the default for audio
-    // CDs in $XDG_CONFIG_HOME/mimeapps.list. Both files are replaced atomically.
-    bool registerAsCdPlayer() override;
+    // CDs in $XDG_CONFIG_HOME/mimeapps.list. Both files are replaced atomically; when the
+    // second cannot be, the first is put back as it was.
+    Registration registerAsCdPlayer() override;
 
 private:
     PointerWatch &pointer();

@@ -71,10 +71,10 @@ public:
     QStringList dataFolders() override { return folders; }
     QString discInfoPath() override { return discInfo; }
     QString currentFolder() override { return current; }
-    bool registerAsCdPlayer() override
+    Registration registerAsCdPlayer() override
     {
         ++registerCount;
-        return registerWorks;
+        return {registerWorks ? QString() : registerFailure};
     }
 
     QPoint cursor{0, 0};
@@ -92,6 +92,7 @@ public:
     int registerCount = 0;
     bool editorWorks = true;
     bool registerWorks = true;
+    QString registerFailure = QStringLiteral("/home/user/.config/mimeapps.list");
 };
 
 class FakeClock : public Clock
