@@ -55,14 +55,29 @@ void TQvMainForm::DrawInfoBar()
     // With the title bar shown the display covers the strip.
     if (DisplayTop != 0)
         return;
-    Bitmap strip(kInfoBar.width(), kInfoBar.height());
-    strip.copyRect(0, 0, klad2, kInfoBar);
     Fonts &fonts = *m_platform.fonts;
     const int x = InfobarOn ? InfoLeft
                             : kStripCentre - halfRoundedToEven(fonts.textWidth(InfoText, InfoFont));
-    fonts.drawText(strip, x, 0, InfoText, InfoFont, InfoFontColor);
-    AllImg.copyRect(DisplayLeft, kInfoBarTop, strip, strip.rect());
-    RefreshScreen(strip.rect().translated(DisplayLeft, kInfoBarTop));
+    // The same text at the same place over the same background is the same strip: the poll
+    // puts the line again every tick, and laying out text is the dearest part of a tick.
+    InfoStripDrawing &last = LastInfoStrip;
+    const FontSpec &font = InfoFont;
+    const bool same = !last.strip.isEmpty() && last.text == InfoText && last.x == x
+        && last.font.family == font.family && last.font.pixelSize == font.pixelSize
+        && last.font.bold == font.bold && last.color == InfoFontColor
+        && klad2.holds(kInfoBar, last.background);
+    if (!same) {
+        last.background = Bitmap(kInfoBar.width(), kInfoBar.height());
+        last.background.copyRect(0, 0, klad2, kInfoBar);
+        last.strip = last.background;
+        fonts.drawText(last.strip, x, 0, InfoText, InfoFont, InfoFontColor);
+        last.text = InfoText;
+        last.x = x;
+        last.font = font;
+        last.color = InfoFontColor;
+    }
+    AllImg.copyRect(DisplayLeft, kInfoBarTop, last.strip, last.strip.rect());
+    RefreshScreen(last.strip.rect().translated(DisplayLeft, kInfoBarTop));
 }
 
 void TQvMainForm::ScrollTimerTimer()

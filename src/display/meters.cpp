@@ -147,6 +147,7 @@ void TQvMainForm::UpdateWaveInput()
         // The reset hands the queued buffer back empty; OnWaveData drops it.
         input.reset();
         input.close();
+        WaveInputResting = false;
     }
     DrawDisplay();
     ShowVolumeBars();
@@ -166,8 +167,14 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
         && std::all_of(recorded.begin() + 1, recorded.end(),
                        [](uint8_t b) { return b == kSilence; });
     if (quiet && QuietWaveDrawn) {
-        m_platform.waveIn->addBuffer();
-        m_platform.waveIn->start();
+        // Nothing sounds before the next play: the capture rests until then, or until the
+        // display is drawn again and the meters' rest must be drawn anew.
+        if (PlayState == 1) {
+            m_platform.waveIn->addBuffer();
+            m_platform.waveIn->start();
+        } else {
+            WaveInputResting = true;
+        }
         return;
     }
 
@@ -201,6 +208,17 @@ void TQvMainForm::OnWaveData(std::span<const uint8_t> recorded)
 
     m_platform.waveIn->addBuffer();
     m_platform.waveIn->start();
+}
+
+void TQvMainForm::WakeWaveInput()
+{
+    if (!std::exchange(WaveInputResting, false))
+        return;
+    WaveInput *input = m_platform.waveIn;
+    if (input && input->isOpen()) {
+        input->addBuffer();
+        input->start();
+    }
 }
 
 void TQvMainForm::SetBar1Height(int h)

@@ -58,6 +58,7 @@ void TQvMainForm::DrawDisplayColumn()
 void TQvMainForm::DrawDisplay()
 {
     QuietWaveDrawn = false; // the trace is gone
+    WakeWaveInput();
     const QPoint origin(DisplayLeft, DisplayTop);
     AllImg.copyRect(origin.x(), origin.y(), DisImg, kDisplay);
     if (MinusShown)

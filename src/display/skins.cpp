@@ -96,6 +96,7 @@ void TQvMainForm::SelectSkin(const QString &dir)
     while (SkinDirectory.size() > 1 && SkinDirectory.endsWith(QLatin1Char('/')))
         SkinDirectory.chop(1);
     SkinReloadPending = true;
+    WakeTimer1();
 }
 
 void TQvMainForm::LoadSkin()

@@ -76,6 +76,24 @@ void TQvMainForm::TitleHover()
     }
 }
 
+void TQvMainForm::Timer1Timer()
+{
+    TitleHover();
+    if (SkinReloadPending) {
+        SkinReloadPending = false;
+        LoadSkin();
+    }
+    // With the pointer away from every window of the program the cursor stands still for this
+    // tick, and a hidden bar stays hidden.
+    if (DisplayTop == 0 && !SkinReloadPending && !m_platform.desktop->pointerOverProgram())
+        Timer1->rest();
+}
+
+void TQvMainForm::WakeTimer1()
+{
+    Timer1->wake();
+}
+
 void TQvMainForm::DrawTitleBar()
 {
     if (DisplayTop == kTitleShown) {
@@ -205,6 +223,7 @@ void TQvMainForm::ToggleMiniPlayer()
     const bool toMini = DisplayLeft == kFullLeft;
     MiniPlayer1->SetChecked(toMini);
     DisplayLeft = toMini ? 0 : kFullLeft;
+    WakeTimer1();
     const int direction = toMini ? -1 : 1;
     for (const char *name : kPresetControls)
         Area(name)->Rect.translate(direction * kPresetShift, 0);

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quavelin {
 
@@ -15,6 +16,11 @@ public:
 
     // Cursor position in screen coordinates.
     [[nodiscard]] virtual QPoint cursorPos() = 0;
+    // Whether the pointer is over one of the program's windows. While it is not, the pointer can
+    // come back only through OnPointerEnter.
+    [[nodiscard]] virtual bool pointerOverProgram() = 0;
+    // The pointer has come over one of the program's windows.
+    std::function<void()> OnPointerEnter;
     // The screen the player lives on, in screen coordinates.
     [[nodiscard]] virtual QRect screenRect() = 0;
     // Every screen of the desktop, in screen coordinates.

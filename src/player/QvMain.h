@@ -431,6 +431,10 @@ public:
     // The last wave buffer was silence on meters at rest and drew them so, and the display has
     // not been drawn since: a silent buffer then has nothing to draw.
     bool QuietWaveDrawn = false;
+    // The open input has no buffer queued: silence was drawn while nothing played.
+    bool WaveInputResting = false;
+    // Queues a buffer again on a resting input: a play started, or the display was drawn.
+    void WakeWaveInput();
     int16_t Level1 = 0; // the held linear peak of meter 1, 0..128
     int16_t Level2 = 0;
     int32_t Bar1Height = 0; // the drawn height of bar 1, even, 0..14
@@ -459,6 +463,11 @@ public:
     // Each Timer1 tick: the title bar shows while the cursor is over the top 16 rows of the
     // display column, and hides when it has left, except during a drag.
     void TitleHover();
+    // One Timer1 tick: the hover, then a skin chosen since the last tick. The timer rests while
+    // a tick could change nothing: the pointer away from the program, the bar hidden and no skin
+    // waiting; the pointer's coming back, a skin's choice and a move of the window wake it.
+    void Timer1Timer();
+    void WakeTimer1();
     // Paints the title bar when it shows (DisplayTop 15), with the held buttons over it.
     void DrawTitleBar();
     void SetTitlePressed(bool flag);
@@ -500,7 +509,7 @@ public:
     // Paints the labels of the visible track keys into klad2 over the empty panel PodAuto, then
     // the whole window.
     void DrawTrackKeys();
-    Bitmap PodAuto{83, 70}; // klad2's track-key panel before any label, taken at skin load
+    Bitmap PodAuto {83, 70}; // klad2's track-key panel before any label, taken at skin load
     // The press handlers of the buttons that only show themselves pressed.
     void play1MouseDown(MouseButton button, int x, int y);
     void stop1MouseDown(MouseButton button, int x, int y);
@@ -551,6 +560,17 @@ public:
     void InfImgMouseMove(int x, int y);
     FontSpec InfoFont; // Arial, bold, 12 pixels
     uint32_t InfoFontColor = 0xF8AC10; // 0xRRGGBB, the skin's "Infobar Font"
+    // The info strip as DrawInfoBar last made it, and what it made it from.
+    struct InfoStripDrawing
+    {
+        QString text;
+        int x = 0;
+        FontSpec font;
+        uint32_t color = 0;
+        Bitmap background; // klad2's strip
+        Bitmap strip;
+    };
+    InfoStripDrawing LastInfoStrip;
     int32_t InfoLeft = 0; // the text's left end in the strip, negative while a long text scrolls
     // The label's width: the text's width in the info font while InfobarOn (the label sizes
     // itself to the text), else kept as it was.
@@ -598,7 +618,7 @@ public:
     std::unique_ptr<TQvThreadedTimer> LoopTimer;
     std::unique_ptr<RestingTimer> ScrollTimer;
     std::unique_ptr<PlatformTimer> VolumeTimer;
-    std::unique_ptr<PlatformTimer> Timer1;
+    std::unique_ptr<RestingTimer> Timer1;
 
     // --- The other windows (not owned) ---
     TQvAboutForm *QvAboutForm = nullptr;

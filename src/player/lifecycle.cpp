@@ -42,6 +42,8 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    if (m_platform.desktop)
+        m_platform.desktop->OnPointerEnter = nullptr;
     UnbindMediaControls();
 }
 
@@ -100,13 +102,10 @@ void TQvMainForm::CreateTimers()
     ScrollTimer = std::make_unique<RestingTimer>(platformTimer(35));
     ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); });
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
-    Timer1 = queued(150, [this] {
-        TitleHover();
-        if (SkinReloadPending) {
-            SkinReloadPending = false;
-            LoadSkin();
-        }
-    });
+    Timer1 = std::make_unique<RestingTimer>(platformTimer(150));
+    Timer1->OnTimer = guard([this] { Timer1Timer(); });
+    if (m_platform.desktop)
+        m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
 }
 
 void TQvMainForm::BindDeviceEvents()
@@ -136,6 +135,8 @@ std::function<void()> TQvMainForm::guard(std::function<void()> handler)
 void TQvMainForm::SetPlayState(uint8_t state)
 {
     PlayState = state;
+    if (state == 1)
+        WakeWaveInput();
     DrawStateIndicator();
 }
 

@@ -90,6 +90,20 @@ void Bitmap::copyRect(int x, int y, const Bitmap &source, const QRect &from)
     }
 }
 
+bool Bitmap::holds(const QRect &area, const Bitmap &other) const
+{
+    if (!rect().contains(area) || area.size() != other.rect().size())
+        return false;
+    for (int row = 0; row < area.height(); ++row) {
+        const uint32_t *mine =
+            bits() + static_cast<size_t>(area.top() + row) * m_width + area.left();
+        const uint32_t *theirs = other.bits() + static_cast<size_t>(row) * other.m_width;
+        if (!std::equal(mine, mine + area.width(), theirs))
+            return false;
+    }
+    return true;
+}
+
 void Bitmap::copyTransparent(int x, int y, const Bitmap &source, const QRect &from,
                              uint32_t transparent)
 {

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] const uint32_t *bits() const { return m_pixels.data(); }
     [[nodiscard]] int stride() const { return m_width * 4; }
 
+    // Whether `area` of this picture, which must lie inside it, holds the pixels of `other`,
+    // a picture of the area's size.
+    [[nodiscard]] bool holds(const QRect &area, const Bitmap &other) const;
+
     // Equal pictures have the same size and pixels; the canvas state does not count.
     bool operator==(const Bitmap &other) const
     {

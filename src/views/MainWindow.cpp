@@ -340,6 +340,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
     m_form.Left = x();
     m_form.Top = y();
+    m_form.WakeTimer1(); // the title strip may have come under the pointer
 }
 
 void MainWindow::changeEvent(QEvent *event)

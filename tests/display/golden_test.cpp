@@ -70,7 +70,7 @@ public:
         poll();
     }
 
-    void tick() { static_cast<sim::ManualTimer &>(*form->Timer1).fire(); }
+    void tick() { static_cast<sim::ManualTimer &>(form->Timer1->inner()).fire(); }
     void showTitle()
     {
         desktop.cursor = QPoint(form->Left + form->DisplayLeft + 70, form->Top + 4);

@@ -2,6 +2,7 @@
 #include "player/player_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace quavelin::test {
@@ -229,6 +230,44 @@ TEST_F(InfoBar, TheTextIsDrawnAtInfoLeftOverTheSkinsStripInTheInfoFont)
     EXPECT_EQ(drawn.font.family, QStringLiteral("Arial"));
     EXPECT_TRUE(drawn.font.bold);
     EXPECT_EQ(drawn.font.pixelSize, 12);
+}
+
+TEST_F(InfoBar, TheStripIsLaidOutAgainOnlyWhenWhatItShowsChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change; // nullptr: nothing changes
+    };
+    const Case cases[] = {
+        {"nothing", nullptr},
+        {"the text", [this] { form->InfoText = QStringLiteral("B A"); }},
+        {"the place", [this] { form->InfoLeft += 3; }},
+        {"the colour", [this] { form->InfoFontColor = 0x123456; }},
+        {"the font's size", [this] { form->InfoFont.pixelSize = 10; }},
+        {"the font's weight", [this] { form->InfoFont.bold = false; }},
+        {"the font's family", [this] { form->InfoFont.family = QStringLiteral("Mono"); }},
+        {"the skin's strip", [this] { form->klad2.setPixel(87 + 70, 30, 0xFF0000FF); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->InfoLeft = 10;
+        form->SetInfoText(QStringLiteral("A B"));
+        if (c.change)
+            c.change();
+        // Whatever was drawn over the strip since, the strip comes back whole.
+        form->AllImg.fill(QRect(87, 25, 140, 15), 0xFF00FF00);
+        fonts.drawn.clear();
+        form->DrawInfoBar();
+        EXPECT_EQ(fonts.drawn.size(), c.change ? 1u : 0u);
+        const Bitmap drawn = form->AllImg;
+        form->LastInfoStrip = {};
+        form->DrawInfoBar();
+        EXPECT_TRUE(form->AllImg == drawn) << "not the strip a first drawing makes";
+        paint(*form);
+        form->InfoFont = {};
+        form->InfoFontColor = kTextColor & 0xFFFFFF;
+    }
 }
 
 TEST_F(InfoBar, TheTextIsCutToTheStripAndTheMiniPlayerTakesTheSkinsStrip)

@@ -1,3 +1,4 @@
+#include "display/DisplayLayout.h"
 #include "player/player_fixture.h"
 
 #include <cmath>
@@ -46,6 +47,18 @@ std::vector<uint8_t> traceBuffer(uint8_t sample, uint8_t others = kSilence)
         b[i] = sample;
     return b;
 }
+
+// Meter modes whose meters come to rest in silence.
+struct MeterModes
+{
+    const char *name;
+    int levelMode1, levelMode2, mainMode;
+};
+constexpr MeterModes kMetersThatRest[] = {
+    {"bars and the trace", 2, 2, 1},
+    {"the needle meter", 4, 0, 0},
+    {"bar 2 beside the volume", 3, 2, 0},
+};
 
 // The player after its first activation, with pictures that name their own pixels.
 class Meters : public PlayerFixture
@@ -307,20 +320,12 @@ TEST_F(Meters, EachFullBufferIsQueuedAgainAndRefreshesTheScreen)
 
 TEST_F(Meters, SilenceOnMetersAtRestDrawsNothingUntilTheDisplayIsDrawnAgain)
 {
-    struct Case
-    {
-        const char *name;
-        int levelMode1, levelMode2, mainMode;
-    };
-    const Case cases[] = {
-        {"bars and the trace", 2, 2, 1},
-        {"the needle meter", 4, 0, 0},
-        {"bar 2 beside the volume", 3, 2, 0},
-    };
-    for (const Case &c : cases) {
+    for (const MeterModes &c : kMetersThatRest) {
         SCOPED_TRACE(c.name);
         setModes(c.levelMode1, c.levelMode2, c.mainMode);
         form->PeakSpeed1 = form->PeakSpeed2 = 64;
+        form->SetPlayState(1); // silence within a play: the capture goes on
+        form->DrawDisplay(); // the state cell under the bars, as a drawn display has it
         // A loud buffer, then silence: the meters fall to rest in two buffers and the screen
         // sees every step of the fall, the last bar's included.
         deliver(peakBuffer(128));
@@ -349,6 +354,60 @@ TEST_F(Meters, SilenceOnMetersAtRestDrawsNothingUntilTheDisplayIsDrawnAgain)
         deliver(buffer(kSilence));
         deliver(buffer(kSilence));
     }
+}
+
+TEST_F(Meters, WhileNothingPlaysTheCaptureRestsOnceTheMetersHaveFallenAndAPlayWakesIt)
+{
+    for (const MeterModes &c : kMetersThatRest) {
+        SCOPED_TRACE(c.name);
+        setModes(c.levelMode1, c.levelMode2, c.mainMode);
+        form->PeakSpeed1 = form->PeakSpeed2 = 64;
+        const auto level = [&] { return c.levelMode1 == 3 ? form->Level2 : form->Level1; };
+        const auto withoutStateCell = [this] {
+            Bitmap face = form->AllImg;
+            face.fill(QRect(QPoint(form->DisplayLeft, form->DisplayTop) + layout::kStateCell,
+                            layout::kStateGlyph),
+                      kBlack);
+            return face;
+        };
+
+        // The same sound and silence, first within a play, then after its end.
+        Bitmap pictures[2];
+        for (const uint8_t state : {1, 2}) {
+            form->SetPlayState(1);
+            deliver(peakBuffer(128));
+            form->SetPlayState(state);
+            for (int i = 0; i < 6 && waveIn.buffersQueued > 0; ++i)
+                deliver(buffer(kSilence));
+            form->SetPlayState(2);
+            // The state cell, drawn over the bars by the change of state, left out.
+            pictures[state - 1] = withoutStateCell();
+        }
+        EXPECT_EQ(level(), 0);
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the meters stopped before their rest";
+        EXPECT_EQ(waveIn.buffersQueued, 0) << "the capture went on while nothing plays";
+
+        // The display drawn anew: one buffer draws the rest again, then the capture rests.
+        form->DrawDisplay();
+        deliver(buffer(kSilence));
+        EXPECT_TRUE(withoutStateCell() == pictures[0]);
+        deliver(buffer(kSilence));
+        EXPECT_EQ(waveIn.buffersQueued, 0);
+
+        // A play wakes the capture, and its sound the meters.
+        form->SetPlayState(1);
+        deliver(buffer(kSilence));
+        deliver(peakBuffer(100));
+        EXPECT_GT(level(), 0);
+        form->SetPlayState(2);
+        for (int i = 0; i < 6 && waveIn.buffersQueued > 0; ++i)
+            deliver(buffer(kSilence));
+    }
+
+    // Switched off while resting and on again, the input captures at once.
+    setModes(0, 0, 0);
+    setModes(2, 2, 1);
+    EXPECT_EQ(waveIn.buffersQueued, 1);
 }
 
 TEST_F(Meters, ABufferHandedBackByAResetIsNeitherDrawnNorQueuedAgain)

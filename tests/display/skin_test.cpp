@@ -54,7 +54,7 @@ protected:
         form->LoadSkin();
     }
 
-    void tick() { static_cast<sim::ManualTimer &>(*form->Timer1).fire(); }
+    void tick() { static_cast<sim::ManualTimer &>(form->Timer1->inner()).fire(); }
 
     static Bitmap solid(int w, int h, uint32_t color) { return Bitmap(w, h, color); }
 
@@ -277,6 +277,10 @@ TEST_F(Skins, ASelectionLoadsOnceOnTheNextTimer1Tick)
 {
     const QString dir = makeSkin(QStringLiteral("Later"), "",
                                  {{QStringLiteral("display.bmp"), solid(140, 25, 0xFF0000FF)}});
+    // Also while the tick rests with the pointer away from the program.
+    desktop.overProgram = false;
+    tick();
+    ASSERT_TRUE(form->Timer1->resting());
     form->SelectSkin(dir);
     EXPECT_TRUE(images.requests.isEmpty());
     EXPECT_NE(form->DisImg.pixel(70, 12), 0xFF0000FFu);

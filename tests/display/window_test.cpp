@@ -1,6 +1,7 @@
 #include "display/test_pattern.h"
 #include "player/player_fixture.h"
 
+#include <functional>
 #include <map>
 
 namespace quavelin::test {
@@ -31,7 +32,7 @@ protected:
         paintPattern(form->s4, CloseTag);
     }
 
-    void tick() { static_cast<sim::ManualTimer &>(*form->Timer1).fire(); }
+    void tick() { static_cast<sim::ManualTimer &>(form->Timer1->inner()).fire(); }
     // The cursor at a point of the window, in the window's coordinates.
     void cursorAt(int x, int y) { desktop.cursor = QPoint(form->Left + x, form->Top + y); }
     void showTitle()
@@ -122,6 +123,77 @@ TEST_F(Window, TheShownTitleBarIsTheSkinsTitlePictureAndHidesWhenTheCursorLeaves
     cursorAt(87 + 50, 40);
     tick();
     EXPECT_EQ(form->DisplayTop, 0);
+}
+
+TEST_F(Window, TheHoverTickRestsWhileThePointerIsAwayAndTheBarShowsAgainWhenItComesBack)
+{
+    showTitle();
+    desktop.overProgram = false;
+    cursorAt(600, 300);
+    tick(); // the tick that hides the bar
+    EXPECT_EQ(form->DisplayTop, 0);
+    EXPECT_TRUE(form->Timer1->resting());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer1->inner().Enabled());
+
+    // Back over the strip: the next tick shows the same bar as before the rest.
+    desktop.enter(QPoint(form->Left, form->Top) + strip(50));
+    EXPECT_FALSE(form->Timer1->resting());
+    form->AllImg.fill(form->AllImg.rect(), 0xFF000000);
+    tick();
+    EXPECT_EQ(form->DisplayTop, 15);
+    EXPECT_EQ(shown(87, 0), patternPixel(TitleTag, 0, 0));
+    EXPECT_EQ(shown(226, 14), patternPixel(TitleTag, 139, 14));
+    tick(); // over the program: no rest
+    EXPECT_FALSE(form->Timer1->resting());
+}
+
+TEST_F(Window, TheHoverTickGoesOnWhileATickCouldStillChangeTheBar)
+{
+    // A drag that left the program keeps the bar, and the release hides it at the next tick.
+    showTitle();
+    form->HitRouter.press(L, strip(50));
+    desktop.overProgram = false;
+    cursorAt(600, 300);
+    tick();
+    EXPECT_EQ(form->DisplayTop, 15);
+    EXPECT_FALSE(form->Timer1->resting());
+    form->HitRouter.release(L, strip(50));
+    tick();
+    EXPECT_EQ(form->DisplayTop, 0);
+    EXPECT_TRUE(form->Timer1->resting());
+
+    // Away from the program over the strip (another window covers it): the bar shows and the
+    // tick goes on, as without the rest.
+    desktop.enter(QPoint(600, 300));
+    desktop.overProgram = false;
+    cursorAt(87 + 20, 4);
+    tick();
+    EXPECT_EQ(form->DisplayTop, 15);
+    EXPECT_FALSE(form->Timer1->resting());
+}
+
+TEST_F(Window, ARestingHoverTickWakesWhenTheStripCanComeUnderThePointer)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the pointer enters", [this] { desktop.enter(QPoint(600, 300)); }},
+        {"the layout switches", [this] { form->ToggleMiniPlayer(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.overProgram = false;
+        cursorAt(600, 300);
+        tick();
+        ASSERT_TRUE(form->Timer1->resting());
+        c.act();
+        EXPECT_FALSE(form->Timer1->resting());
+        EXPECT_TRUE(form->Timer1->inner().Enabled());
+    }
 }
 
 TEST_F(Window, ADragKeepsTheTitleBarUntilTheReleaseAndShowsItsHeldRow)
@@ -337,8 +409,11 @@ TEST_F(Window, ADoubleClickWithJitterLeavesTheWindowInPlace)
         QPoint jitter;
     };
     const Case cases[] = {
-        {"none", false, {0, 0}},      {"right", false, {1, 0}}, {"left", false, {-1, 0}},
-        {"down", false, {0, 1}},      {"from the mini player", true, {1, 0}},
+        {"none", false, {0, 0}},
+        {"right", false, {1, 0}},
+        {"left", false, {-1, 0}},
+        {"down", false, {0, 1}},
+        {"from the mini player", true, {1, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -221,7 +221,7 @@ TEST_F(MainWindowMenus, TheTitleBarsMenuButtonOpensTheMainMenuBelowIt)
     // over it.
     form->BuildHitAreas();
     desktop.cursor = window->mapToGlobal(QPoint(87 + 5, 5));
-    static_cast<sim::ManualTimer &>(*form->Timer1).fire();
+    static_cast<sim::ManualTimer &>(form->Timer1->inner()).fire();
     ASSERT_EQ(form->DisplayTop, 15);
     click({87 + 5, 5});
     QMenu *menu = openMenu();

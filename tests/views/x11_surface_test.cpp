@@ -160,14 +160,16 @@ TEST_F(FaceOnX11, AStoppedPlayerWithItsMetersOnPutsNothing)
     change(QRect(QPoint(0, 0), faceSize), 8);
     ASSERT_TRUE(window->putsDirectly());
     // The oscilloscope and the VU bars on, the player stopped: the wave input hands in silence
-    // forty times a second and the display is polled five times a second.
+    // forty times a second until the meters rest, and the display is polled five times a
+    // second.
     form->SetLevelMode1(2);
     form->SetMainMode(1);
     form->UpdateWaveInput();
     const std::vector<uint8_t> silence(1101, 0x80);
     const auto second = [&] {
         for (int tick = 0; tick < 40; ++tick) {
-            ASSERT_TRUE(waveIn.deliver(silence));
+            if (waveIn.buffersQueued > 0)
+                ASSERT_TRUE(waveIn.deliver(silence));
             if (tick % 8 == 0)
                 fire(*form->DisplayTimer);
             mainThread.pump();

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace quavelin {
@@ -206,13 +208,15 @@ QByteArray withDefaultApplication(const QByteArray &mimeapps, const QByteArray &
 class PointerWatch : public QObject
 {
 public:
-    PointerWatch()
+    explicit PointerWatch(std::function<void()> onEnter)
         : m_outside(QCursor::pos())
+        , m_onEnter(std::move(onEnter))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
     QPoint pos() const { return m_under ? QCursor::pos() : m_outside; }
+    bool over() const { return !m_under.isNull(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -221,6 +225,7 @@ protected:
             return false;
         if (event->type() == QEvent::Enter) {
             m_under = watched;
+            m_onEnter();
         } else if (event->type() == QEvent::Leave && m_under == watched) {
             m_under = nullptr;
             m_outside = QCursor::pos();
@@ -231,21 +236,40 @@ protected:
 private:
     QPointer<QObject> m_under; // the window the pointer is over
     QPoint m_outside;
+    std::function<void()> m_onEnter;
 };
 
 QtDesktop::QtDesktop(QWidget *window)
     : m_window(window)
-{ }
+{
+    // Before the windows exist, so that no enter goes unseen.
+    if (QCoreApplication::instance())
+        pointer();
+}
 
 QtDesktop::~QtDesktop() = default;
+
+PointerWatch &QtDesktop::pointer()
+{
+    if (!m_pointer)
+        m_pointer = std::make_unique<PointerWatch>([this] {
+            if (OnPointerEnter)
+                OnPointerEnter();
+        });
+    return *m_pointer;
+}
 
 QPoint QtDesktop::cursorPos()
 {
     if (!QCoreApplication::instance())
         return QCursor::pos();
-    if (!m_pointer)
-        m_pointer = std::make_unique<PointerWatch>();
-    return m_pointer->pos();
+    return pointer().pos();
+}
+
+bool QtDesktop::pointerOverProgram()
+{
+    // Without an application no event tells: the pointer may be anywhere.
+    return !QCoreApplication::instance() || pointer().over();
 }
 
 QRect QtDesktop::screenRect()

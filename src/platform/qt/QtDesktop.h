@@ -41,6 +41,8 @@ public:
     // events tell, this is where it was when it left the last one: outside them all, which is
     // what matters to the program, and asked of the window system only then.
     QPoint cursorPos() override;
+    // As the windows' enter and leave events tell; OnPointerEnter runs at each enter.
+    bool pointerOverProgram() override;
     // The whole screen under the cursor, else the window's screen, else the primary screen.
     QRect screenRect() override;
     QList<QRect> screenRects() override;
@@ -61,8 +63,10 @@ public:
     Registration registerAsCdPlayer() override;
 
 private:
+    PointerWatch &pointer();
+
     QPointer<QWidget> m_window;
-    std::unique_ptr<PointerWatch> m_pointer; // made by the first cursorPos()
+    std::unique_ptr<PointerWatch> m_pointer; // made with an application, else when asked
 };
 
 } // namespace quavelin

@@ -49,6 +49,15 @@ class FakeDesktop : public Desktop
 {
 public:
     QPoint cursorPos() override { return cursor; }
+    bool pointerOverProgram() override { return overProgram; }
+    // The pointer comes over the program, at `at`.
+    void enter(QPoint at)
+    {
+        cursor = at;
+        overProgram = true;
+        if (OnPointerEnter)
+            OnPointerEnter();
+    }
     QRect screenRect() override { return screen; }
     QList<QRect> screenRects() override { return otherScreens + QList<QRect> {screen}; }
     void minimize() override { ++minimizeCount; }
@@ -69,6 +78,8 @@ public:
     }
 
     QPoint cursor{0, 0};
+    // Unknown to a test that does not say: over the program, so nothing rests on it.
+    bool overProgram = true;
     QRect screen{0, 0, 1024, 768};
     QList<QRect> otherScreens; // besides `screen`
     QStringList folders;
