@@ -30,7 +30,7 @@ test: test-deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan
-	JOBS=$(JOBS) scripts/run-fuzzers 10
+	JOBS=$(JOBS) FUZZ_SEED=1 scripts/run-fuzzers 10
 
 # Every file reader under libFuzzer for a minute each (clang).
 fuzz: test-deps
