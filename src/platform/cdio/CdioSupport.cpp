@@ -120,6 +120,10 @@ CdIo_t *openToc(const std::string &path)
     const FileContents file = readRegularFile(QFile::decodeName(path.c_str()), kSmallTextFileLimit);
     if (!file.ok())
         return nullptr;
+    // A toc is text. libcdio's reader misreads a line cut by a NUL byte and can divide by zero
+    // on what it then takes for the track's sizes.
+    if (file.bytes.contains('\0'))
+        return nullptr;
     const std::string text = file.bytes.toStdString();
     const size_t slash = path.rfind('/');
     const std::string folder =
