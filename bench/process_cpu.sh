@@ -45,17 +45,19 @@ settings() { # level mode, main mode
 JSON
 }
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Time on a CPU in nanoseconds, summed over the process's threads (the scheduler's own count, far
+# finer than the 10 ms ticks of /proc/PID/stat; the player's threads live as long as it does).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 rss_mb() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
 # Measures process $1 over $seconds; prints "percent rss".
 measure() {
     local before after
-    before=$(ticks "$1")
+    before=$(cpu_ns "$1")
     sleep "$seconds"
-    after=$(ticks "$1")
-    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$(rss_mb "$1")" \
-        'BEGIN { printf "%.2f %s\n", 100 * t / hz / s, rss }'
+    after=$(cpu_ns "$1")
+    awk -v a="$after" -v b="$before" -v s="$seconds" -v rss="$(rss_mb "$1")" \
+        'BEGIN { printf "%.3f %s\n", 100 * (a - b) / 1e9 / s, rss }'
 }
 
 ours() { # idle | playing | meters
