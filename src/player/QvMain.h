@@ -203,7 +203,7 @@ public:
     // The poll rests after a tick that changed nothing it shows while the player does not
     // play: DisplayTimer is off and PollResting set. Whatever may change what a tick would show
     // wakes it: every guarded entry (device events, buttons, keys, menus, the other windows'
-    // controls, the other timers except the info-bar scroll), a state change and the user's
+    // controls, the seek, gap and loop timers), a state change, a skin loaded and the user's
     // input to any window. A resting poll is on again at once, its next tick one Interval later;
     // a DisplayTimer that other code turned off on purpose stays off.
     void WakePoll();
@@ -644,8 +644,8 @@ public:
     // Runs a handler the way every entry from the platform runs: an error ends the handler
     // and is shown in the error box; nothing is rolled back.
     // Every such entry wakes the poll before and after its handler, except those that say
-    // PollWake::No: the poll's own tick, the info-bar scroll and the wave data, which come many
-    // times a second and change nothing that a poll shows.
+    // PollWake::No: the poll's own tick, the info-bar scroll, the title bar's hover tick and the
+    // wave data, which come many times a second and change nothing that a poll shows.
     enum class PollWake { Yes, No };
     void Guarded(const std::function<void()> &handler, PollWake wake = PollWake::Yes);
     // A handler wrapped in Guarded, for binding to events.

@@ -107,7 +107,8 @@ void TQvMainForm::CreateTimers()
     ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); }, PollWake::No);
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
     Timer1 = std::make_unique<RestingTimer>(platformTimer(150));
-    Timer1->OnTimer = guard([this] { Timer1Timer(); });
+    // The title bar's hover changes nothing a poll shows; a skin it loads wakes the poll.
+    Timer1->OnTimer = guard([this] { Timer1Timer(); }, PollWake::No);
     if (m_platform.desktop)
         m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
 }

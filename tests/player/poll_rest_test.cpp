@@ -131,6 +131,12 @@ TEST_F(PollRest, WhatMayChangeTheFaceWakesThePollAndItsNextTickShowsIt)
         {"the desktop sets the place in the stopped track",
          [&] { machine.media.OnSetPosition(1, 61000); },
          [&] { EXPECT_EQ(desktop.applicationTitle, "Track:1 [01:01]"); }},
+        {"a skin loaded by the title bar's tick",
+         [&] {
+             form->SkinReloadPending = true;
+             form->Timer1->OnTimer();
+         },
+         [&] { EXPECT_EQ(form->InfoText, "(1)00:00.0-00:00.0"); }},
         {"the play button",
          [&] {
              form->Area("play1")->OnMouseUp(MouseButton::Left, 5, 5);
@@ -168,12 +174,13 @@ TEST_F(PollRest, TheVolumeLineKeepsThePollAwakeForChangesFromOutside)
     EXPECT_EQ(form->InfoText, "Volume: 25 %");
 }
 
-TEST_F(PollRest, WaveDataAndTheInfoBarScrollLeaveTheResting)
+TEST_F(PollRest, WaveDataTheInfoBarScrollAndTheHoverTickLeaveTheResting)
 {
     tickUntilRest();
     const std::vector<uint8_t> silence(4096, 0x80);
     waveIn.OnData(silence);
     form->ScrollTimer->OnTimer();
+    form->Timer1->OnTimer();
     EXPECT_TRUE(form->PollResting);
     EXPECT_FALSE(form->DisplayTimer->Enabled());
 }
