@@ -33,12 +33,14 @@ for _ in $(seq 1 "$runs"); do
     echo $(( $(now_ms) - t0 )) >>"$WORK/first.txt"
     sleep 0.5
     t0=$(now_ms)
-    "$PROGRAM" >/dev/null 2>&1
+    # A start that fails to hand over becomes a player of its own: it must not hold the run.
+    timeout 10 "$PROGRAM" >/dev/null 2>&1 || fail "the second start did not hand over and end"
     echo $(( $(now_ms) - t0 )) >>"$WORK/second.txt"
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=
-    until ! mapped; do sleep 0.01; done
+    for _ in $(seq 1 500); do mapped || break; sleep 0.01; done
+    mapped && fail "a player window is still mapped after the player ended"
 done
 echo "first start, exec to window mapped: $(stats <"$WORK/first.txt")"
 echo "second start, exec to exit after the hand-over: $(stats <"$WORK/second.txt")"
