@@ -82,6 +82,8 @@ void TQvMainForm::Timer1Timer()
     if (SkinReloadPending) {
         SkinReloadPending = false;
         LoadSkin();
+        // The poll shows its state over the new pictures.
+        WakePoll();
     }
     // With the pointer away from every window of the program the cursor stands still for this
     // tick, and a hidden bar stays hidden.

@@ -200,6 +200,17 @@ public:
     // gone, reads a new disc, then follows the position into the current track, the time, the
     // info line, the track-bar thumb and the taskbar title.
     void DisplayTimerTimer();
+    // The poll rests after a tick that changed nothing it shows while the player does not
+    // play: DisplayTimer is off and PollResting set. Whatever may change what a tick would show
+    // wakes it: every guarded entry (device events, buttons, keys, menus, the other windows'
+    // controls, the seek, gap and loop timers), a state change, a skin loaded and the user's
+    // input to any window. A resting poll is on again at once, its next tick one Interval later;
+    // a DisplayTimer that other code turned off on purpose stays off.
+    void WakePoll();
+    bool PollResting = false;
+    // The taskbar title the program set last.
+    QString ApplicationTitle;
+    void SetApplicationTitle(const QString &title);
 
     // --- Transport (transport.cpp) ---
     // Every command that needs a disc does nothing while PlayState is 0; eject works without.
@@ -632,9 +643,14 @@ public:
 
     // Runs a handler the way every entry from the platform runs: an error ends the handler
     // and is shown in the error box; nothing is rolled back.
-    void Guarded(const std::function<void()> &handler);
+    // Every such entry wakes the poll before and after its handler, except those that say
+    // PollWake::No: the poll's own tick, the info-bar scroll, the title bar's hover tick and the
+    // wave data, which come many times a second and change nothing that a poll shows.
+    enum class PollWake { Yes, No };
+    void Guarded(const std::function<void()> &handler, PollWake wake = PollWake::Yes);
     // A handler wrapped in Guarded, for binding to events.
-    [[nodiscard]] std::function<void()> guard(std::function<void()> handler);
+    [[nodiscard]] std::function<void()> guard(std::function<void()> handler,
+                                              PollWake wake = PollWake::Yes);
 
     const Platform &platform() const { return m_platform; }
 
@@ -650,6 +666,32 @@ private:
     void ReleaseAtClose();
 
     // --- Steps of the status poll (polling.cpp) ---
+    // Everything a tick reads of the form and everything it shows: a tick that leaves this as
+    // it was would, run again, show the same once more.
+    struct PollView
+    {
+        uint8_t deviceState = 0;
+        int32_t deviceId = 0;
+        uint8_t playState = 0;
+        bool discUnread = false;
+        bool playOnRead = false;
+        int32_t position = 0;
+        uint8_t track = 0;
+        uint8_t infoMode = 0;
+        int32_t shownTime = 0;
+        QString infoText;
+        int32_t thumb = 0;
+        QString title;
+        MediaState media;
+        bool operator==(const PollView &) const = default;
+    };
+    [[nodiscard]] PollView CurrentPollView() const;
+    // The tick's steps, without the decision to rest.
+    void PollOnce();
+    // Whether the next tick could find what no event reports: the device's position while
+    // playing, or the volume (which the sound server may change) on the volume line.
+    [[nodiscard]] bool PollReadsOutside() const;
+    void RestPoll();
     void ResetToNoDisc();
     void FindCurrentTrack();
     [[nodiscard]] int32_t TimeOfFormat(int32_t start, int32_t length) const;

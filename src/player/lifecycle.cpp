@@ -77,13 +77,17 @@ void TQvMainForm::AttachForms(TQvAboutForm *about, TQvListForm *list, TQvOptions
 
 void TQvMainForm::CreateTimers()
 {
-    auto threaded = [this](const char *name, int interval, std::function<void()> handler) {
+    auto threaded = [this](const char *name, int interval, std::function<void()> handler,
+                           PollWake wake = PollWake::Yes) {
         auto timer = std::make_unique<TQvThreadedTimer>(*m_platform.mainThread, name);
         timer->SetInterval(interval);
-        timer->OnTimer = [handler = guard(std::move(handler))](TQvThreadedTimer *) { handler(); };
+        timer->OnTimer = [handler = guard(std::move(handler), wake)](TQvThreadedTimer *) {
+            handler();
+        };
         return timer;
     };
-    DisplayTimer = threaded("disp", 200, [this] { DisplayTimerTimer(); });
+    DisplayTimer = threaded(
+        "disp", 200, [this] { DisplayTimerTimer(); }, PollWake::No);
     AMSTimer = threaded("ams", 1000, [this] { AMStimerTimer(); });
     SeekTimer = threaded("seek", 200, [this] { SeekTimerTimer(); });
     LoopTimer = threaded("loop", 1000, [this] { LoopTimerTimer(); });
@@ -100,10 +104,11 @@ void TQvMainForm::CreateTimers()
     };
     // The info bar's tick rests while its text stands still.
     ScrollTimer = std::make_unique<RestingTimer>(platformTimer(35));
-    ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); });
+    ScrollTimer->OnTimer = guard([this] { ScrollTimerTimer(); }, PollWake::No);
     VolumeTimer = queued(100, [this] { VolumeTimerTimer(); });
     Timer1 = std::make_unique<RestingTimer>(platformTimer(150));
-    Timer1->OnTimer = guard([this] { Timer1Timer(); });
+    // The title bar's hover changes nothing a poll shows; a skin it loads wakes the poll.
+    Timer1->OnTimer = guard([this] { Timer1Timer(); }, PollWake::No);
     if (m_platform.desktop)
         m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
 }
@@ -114,26 +119,35 @@ void TQvMainForm::BindDeviceEvents()
     m_platform.cd->OnDeviceChange = guard([this] { DeviceChange(); });
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = [this](std::span<const uint8_t> recorded) {
-            Guarded([&] { OnWaveData(recorded); });
+            Guarded([&] { OnWaveData(recorded); }, PollWake::No);
         };
 }
 
-void TQvMainForm::Guarded(const std::function<void()> &handler)
+void TQvMainForm::Guarded(const std::function<void()> &handler, PollWake wake)
 {
+    // Before, so that a handler that turns the poll off on purpose is not undone by one that
+    // runs inside it; after, for a tick that ran inside the handler and rested before the
+    // handler changed what it shows.
+    if (wake == PollWake::Yes)
+        WakePoll();
     try {
         handler();
     } catch (const std::exception &error) {
         m_platform.dialogs->showError(QString::fromStdString(error.what()));
     }
+    if (wake == PollWake::Yes)
+        WakePoll();
 }
 
-std::function<void()> TQvMainForm::guard(std::function<void()> handler)
+std::function<void()> TQvMainForm::guard(std::function<void()> handler, PollWake wake)
 {
-    return [this, handler = std::move(handler)] { Guarded(handler); };
+    return [this, handler = std::move(handler), wake] { Guarded(handler, wake); };
 }
 
 void TQvMainForm::SetPlayState(uint8_t state)
 {
+    if (state != PlayState)
+        WakePoll();
     PlayState = state;
     if (state == 1)
         WakeWaveInput();

@@ -1,5 +1,6 @@
 // The status poll: one DisplayTimer tick.
 
+#include "components/QvThdtimer.h"
 #include "display/timetext.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
@@ -39,6 +40,53 @@ QString presetMillis(const QString &cell)
 
 void TQvMainForm::DisplayTimerTimer()
 {
+    // A tick that runs is a poll that does not rest, however it was turned on.
+    PollResting = false;
+    const PollView before = CurrentPollView();
+    PollOnce();
+    if (!PollReadsOutside() && CurrentPollView() == before)
+        RestPoll();
+}
+
+TQvMainForm::PollView TQvMainForm::CurrentPollView() const
+{
+    return PollView {DeviceState, CdDeviceId,       PlayState,          DiscUnread, PlayOnRead,
+                     Position,    CurrentTrack,     InfoMode,           ShownTime,  InfoText,
+                     TrackBarPos, ApplicationTitle, PublishedMediaState};
+}
+
+bool TQvMainForm::PollReadsOutside() const
+{
+    // Without a disc the tick ends before the info line.
+    return PlayState == 1 || (InfoMode == kInfoVolumeLine && PlayState != 0);
+}
+
+void TQvMainForm::RestPoll()
+{
+    // A tick handed over just after the timer was turned off on purpose (a drive change, a disc
+    // being read) leaves it to whoever turned it off.
+    if (!DisplayTimer || !DisplayTimer->Enabled())
+        return;
+    DisplayTimer->SetEnabled(false);
+    PollResting = true;
+}
+
+void TQvMainForm::WakePoll()
+{
+    if (!PollResting)
+        return;
+    PollResting = false;
+    DisplayTimer->SetEnabled(true);
+}
+
+void TQvMainForm::SetApplicationTitle(const QString &title)
+{
+    ApplicationTitle = title;
+    m_platform.desktop->setApplicationTitle(title);
+}
+
+void TQvMainForm::PollOnce()
+{
     // Whatever this tick finds, the desktop's media controls learn it.
     const auto publish = qScopeGuard([this] { PublishMediaState(); });
     if (DeviceState == 1)
@@ -77,7 +125,7 @@ void TQvMainForm::DisplayTimerTimer()
     ShowTime(TimeOfFormat(start, length));
     ShowInfoLine(length);
     MoveThumb(start, length);
-    m_platform.desktop->setApplicationTitle(labelledTime(TrackLabel(), k, Position - start));
+    SetApplicationTitle(labelledTime(TrackLabel(), k, Position - start));
 }
 
 void TQvMainForm::ResetToNoDisc()
@@ -96,7 +144,7 @@ void TQvMainForm::ResetToNoDisc()
     CurrentTrack = 1;
     SetTrackBarPos(0); // the held thumb is drawn at TrackBarPos too
     SetPlayState(0);
-    m_platform.desktop->setApplicationTitle(kPlainTitle);
+    SetApplicationTitle(kPlainTitle);
     sg1.SetRowCount(1);
     if (QvListForm) {
         for (Edit *edit : {&QvListForm->ed1, &QvListForm->ed2, &QvListForm->ed3, &QvListForm->ed4})

@@ -1,6 +1,7 @@
 #include "views/MainWindow.h"
 
 #include "player/QvMain.h"
+#include "views/InputWatch.h"
 #include "views/KeyPreview.h"
 #include "views/MouseInput.h"
 #include "views/PopupMenuView.h"
@@ -134,6 +135,8 @@ MainWindow::MainWindow(TQvMainForm &form)
     m_form.SizeChanged = [this] { applySize(); };
     m_form.RequestClose = [this] { close(); };
     m_form.PopupMainMenu = [this](QPoint at) { openMainMenu(at); };
+    // The user's input to any of the program's windows may change what the poll shows.
+    new InputWatch(this, [this] { m_form.WakePoll(); });
     // Keys act on the player and still go on to whatever has the focus.
     new KeyPreview(*this, [this](int key, Qt::KeyboardModifiers modifiers) {
         m_form.Guarded([&] { m_form.FormKeyDown(key, modifiers); });

@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 namespace quavelin::test {
 namespace {
@@ -387,6 +389,61 @@ TEST_F(MainWindowHints, NoHintsWhileShowInfosIsOff)
     moveTo({150, 60});
     EXPECT_TRUE(window->pendingHint().isEmpty());
     EXPECT_FALSE(window->hintTimer().isActive());
+}
+
+} // namespace
+} // namespace quavelin::test
+
+namespace quavelin::test {
+namespace {
+
+TEST_F(MainWindowView, TheUsersInputToAnyWindowWakesAPollAtRest)
+{
+    form->FormActivate();
+    const auto rest = [this] {
+        for (int k = 0; k < 3 && !form->PollResting; ++k)
+            form->DisplayTimerTimer();
+        ASSERT_TRUE(form->PollResting);
+    };
+    QWidget other; // another window of the program, the playlist for instance
+    const QPointF at(5, 5);
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QEvent>()> event;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"a key",
+         [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier); },
+         true},
+        {"a press",
+         [&] {
+             return std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                                  Qt::LeftButton, Qt::NoModifier);
+         },
+         true},
+        {"a wheel turn",
+         [&] {
+             return std::make_unique<QWheelEvent>(at, at, QPoint(), QPoint(0, 120), Qt::NoButton,
+                                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+         },
+         true},
+        {"a pointer move",
+         [&] {
+             return std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton,
+                                                  Qt::NoButton, Qt::NoModifier);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rest();
+        const std::unique_ptr<QEvent> event = c.event();
+        QApplication::sendEvent(&other, event.get());
+        EXPECT_EQ(form->PollResting, !c.wakes);
+        EXPECT_EQ(form->DisplayTimer->Enabled(), c.wakes);
+    }
 }
 
 } // namespace
