@@ -43,7 +43,7 @@ TQvMainForm::~TQvMainForm()
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
     if (m_platform.desktop)
-        m_platform.desktop->OnPointerEnter = nullptr;
+        m_platform.desktop->OnPointerMoved = nullptr;
     UnbindMediaControls();
 }
 
@@ -105,7 +105,7 @@ void TQvMainForm::CreateTimers()
     Timer1 = std::make_unique<RestingTimer>(platformTimer(150));
     Timer1->OnTimer = guard([this] { Timer1Timer(); });
     if (m_platform.desktop)
-        m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
+        m_platform.desktop->OnPointerMoved = [this] { WakeTimer1(); };
 }
 
 void TQvMainForm::BindDeviceEvents()
@@ -298,9 +298,9 @@ bool TQvMainForm::FormClose()
     SaveSettingsAtClose();
 
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer = m_platform.dialogs->messageBox(
-                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
-                MessageIcon::Question);
+        const MessageResult answer =
+            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
+                                           MessageButtons::YesNoCancel, MessageIcon::Question);
         // A signal may have closed the program while the question was open.
         if (Closed)
             return true;
