@@ -85,9 +85,14 @@ void TQvMainForm::Timer1Timer()
         // The poll shows its state over the new pictures.
         WakePoll();
     }
-    // With the pointer away from every window of the program the cursor stands still for this
-    // tick, and a hidden bar stays hidden.
-    if (DisplayTop == 0 && !SkinReloadPending && !m_platform.desktop->pointerOverProgram())
+    if (SkinReloadPending)
+        return;
+    // Over the program the pointer moves only with a move that wakes the tick, so this tick's
+    // outcome stands until then; a drag goes on, as its release hides the bar at the next tick.
+    // Away from every window of the program the cursor stands still for this tick, and a hidden
+    // bar stays hidden.
+    const bool over = m_platform.desktop->pointerOverProgram();
+    if ((over && !MouseHeld) || (!over && DisplayTop == 0))
         Timer1->rest();
 }
 

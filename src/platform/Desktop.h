@@ -17,10 +17,10 @@ public:
     // Cursor position in screen coordinates.
     [[nodiscard]] virtual QPoint cursorPos() = 0;
     // Whether the pointer is over one of the program's windows. While it is not, the pointer can
-    // come back only through OnPointerEnter.
+    // come back only through OnPointerMoved; while it is, it moves only through OnPointerMoved.
     [[nodiscard]] virtual bool pointerOverProgram() = 0;
-    // The pointer has come over one of the program's windows.
-    std::function<void()> OnPointerEnter;
+    // The pointer has come over one of the program's windows, moved over them or left them.
+    std::function<void()> OnPointerMoved;
     // The screen the player lives on, in screen coordinates.
     [[nodiscard]] virtual QRect screenRect() = 0;
     // Every screen of the desktop, in screen coordinates.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,12 @@ public:
     [[nodiscard]] virtual uint64_t framesHeard() = 0;
     // Frames written since the last flush and not yet heard.
     [[nodiscard]] virtual uint64_t framesPending() = 0;
+    // The real time the output takes to hear `frames` of what it holds, once it plays them.
+    // The writer times its rounds by it.
+    [[nodiscard]] virtual std::chrono::microseconds timeToHear(uint64_t frames)
+    {
+        return std::chrono::microseconds(frames * 1000000 / kRate);
+    }
 };
 
 } // namespace quavelin

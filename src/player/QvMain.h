@@ -475,8 +475,9 @@ public:
     // display column, and hides when it has left, except during a drag.
     void TitleHover();
     // One Timer1 tick: the hover, then a skin chosen since the last tick. The timer rests while
-    // a tick could change nothing: the pointer away from the program, the bar hidden and no skin
-    // waiting; the pointer's coming back, a skin's choice and a move of the window wake it.
+    // a tick could change nothing and no skin is waiting: the pointer over the program and no
+    // button held, or the pointer away from the program and the bar hidden; the pointer's moves
+    // over the program and its coming back, a skin's choice and a move of the window wake it.
     void Timer1Timer();
     void WakeTimer1();
     // Paints the title bar when it shows (DisplayTop 15), with the held buttons over it.

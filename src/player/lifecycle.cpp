@@ -43,7 +43,7 @@ TQvMainForm::~TQvMainForm()
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
     if (m_platform.desktop)
-        m_platform.desktop->OnPointerEnter = nullptr;
+        m_platform.desktop->OnPointerMoved = nullptr;
     UnbindMediaControls();
 }
 
@@ -110,7 +110,7 @@ void TQvMainForm::CreateTimers()
     // The title bar's hover changes nothing a poll shows; a skin it loads wakes the poll.
     Timer1->OnTimer = guard([this] { Timer1Timer(); }, PollWake::No);
     if (m_platform.desktop)
-        m_platform.desktop->OnPointerEnter = [this] { WakeTimer1(); };
+        m_platform.desktop->OnPointerMoved = [this] { WakeTimer1(); };
 }
 
 void TQvMainForm::BindDeviceEvents()
@@ -312,9 +312,9 @@ bool TQvMainForm::FormClose()
     SaveSettingsAtClose();
 
     if (CdDeviceId > 0 && PlayState == 1) {
-        const MessageResult answer = m_platform.dialogs->messageBox(
-                ContinueQuestion, QStringLiteral("Quavelin"), MessageButtons::YesNoCancel,
-                MessageIcon::Question);
+        const MessageResult answer =
+            m_platform.dialogs->messageBox(ContinueQuestion, QStringLiteral("Quavelin"),
+                                           MessageButtons::YesNoCancel, MessageIcon::Question);
         // A signal may have closed the program while the question was open.
         if (Closed)
             return true;

@@ -66,6 +66,15 @@ public:
         return m_written - m_heard;
     }
 
+    // At `speed` times real time; an output that hears nothing by itself takes for ever.
+    std::chrono::microseconds timeToHear(uint64_t frames) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_speed <= 0)
+            return std::chrono::microseconds::max();
+        return std::chrono::microseconds(uint64_t(double(frames) * 1e6 / kRate / m_speed));
+    }
+
     // The test's side.
     // Hears up to `frames` more of what is queued.
     void hear(uint64_t frames)

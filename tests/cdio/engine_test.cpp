@@ -191,21 +191,33 @@ TEST_F(Engine, ItsThreadsAreNamed)
     EXPECT_TRUE(names.contains("qv-reader"));
 }
 
-TEST_F(Engine, TheReaderKeepsMoreThanTwoSecondsAheadOfTheOutput)
+TEST_F(Engine, TheReaderKeepsMoreThanTwoSecondsAheadOfTheOutputAndReadsOnInBlocks)
 {
     // An output that hears nothing takes half a second; the ring behind it holds the rest.
     output.setSpeed(0);
     engine.start(patternPlay(150, 150 + 75 * 60));
     constexpr int64_t kAhead = 2 * PcmOutput::kRate + PcmOutput::kRate / 2;
-    ASSERT_TRUE(test::spinWait([&] { return int64_t(script.reads) * 15 * 588 > kAhead; }));
+    const auto framesRead = [&] { return int64_t(script.reads) * 15 * 588; };
+    ASSERT_TRUE(test::spinWait([&] { return framesRead() > kAhead; }));
     // Then it waits for room instead of reading on.
-    ASSERT_TRUE(test::spinWait([&] {
+    const auto stopsReading = [&] {
         const int reads = script.reads;
         std::this_thread::sleep_for(100ms);
         return script.reads == reads;
-    }));
-    EXPECT_LT(int64_t(script.reads) * 15 * 588,
-              int64_t(PlaybackEngine::kRingFrames) + PcmOutput::kRate);
+    };
+    ASSERT_TRUE(test::spinWait(stopsReading));
+    const int64_t full = framesRead();
+    EXPECT_LT(full, int64_t(PlaybackEngine::kRingFrames) + PcmOutput::kRate);
+
+    // Half a second heard makes as much room in the ring: too little to read for.
+    constexpr uint64_t kHalf = PcmOutput::kRate / 2;
+    output.hear(kHalf);
+    ASSERT_TRUE(test::spinWait([&] { return output.framesWritten() == 2 * kHalf; }));
+    EXPECT_TRUE(stopsReading());
+    EXPECT_EQ(framesRead(), full);
+    // Heard on, the ring is read again in blocks of two seconds.
+    output.setSpeed(50);
+    ASSERT_TRUE(test::spinWait([&] { return framesRead() >= full + 4 * int64_t(kHalf); }));
 }
 
 } // namespace

@@ -34,7 +34,10 @@ protected:
 
     void tick() { static_cast<sim::ManualTimer &>(form->Timer1->inner()).fire(); }
     // The cursor at a point of the window, in the window's coordinates.
-    void cursorAt(int x, int y) { desktop.cursor = QPoint(form->Left + x, form->Top + y); }
+    void cursorAt(int x, int y)
+    {
+        desktop.moveTo(QPoint(form->Left + x, form->Top + y), desktop.overProgram);
+    }
     void showTitle()
     {
         cursorAt(form->DisplayLeft + 50, 5);
@@ -128,8 +131,7 @@ TEST_F(Window, TheShownTitleBarIsTheSkinsTitlePictureAndHidesWhenTheCursorLeaves
 TEST_F(Window, TheHoverTickRestsWhileThePointerIsAwayAndTheBarShowsAgainWhenItComesBack)
 {
     showTitle();
-    desktop.overProgram = false;
-    cursorAt(600, 300);
+    desktop.moveTo(QPoint(600, 300), false);
     tick(); // the tick that hides the bar
     EXPECT_EQ(form->DisplayTop, 0);
     EXPECT_TRUE(form->Timer1->resting());
@@ -137,15 +139,37 @@ TEST_F(Window, TheHoverTickRestsWhileThePointerIsAwayAndTheBarShowsAgainWhenItCo
     EXPECT_FALSE(form->Timer1->inner().Enabled());
 
     // Back over the strip: the next tick shows the same bar as before the rest.
-    desktop.enter(QPoint(form->Left, form->Top) + strip(50));
+    desktop.moveTo(QPoint(form->Left, form->Top) + strip(50));
     EXPECT_FALSE(form->Timer1->resting());
     form->AllImg.fill(form->AllImg.rect(), 0xFF000000);
     tick();
     EXPECT_EQ(form->DisplayTop, 15);
     EXPECT_EQ(shown(87, 0), patternPixel(TitleTag, 0, 0));
     EXPECT_EQ(shown(226, 14), patternPixel(TitleTag, 139, 14));
-    tick(); // over the program: no rest
+}
+
+TEST_F(Window, OverTheProgramTheHoverTickRestsUntilThePointerMovesOrLeaves)
+{
+    showTitle();
+    EXPECT_TRUE(form->Timer1->resting()) << "a still pointer over the program moves no bar";
+    EXPECT_FALSE(form->Timer1->inner().Enabled());
+
+    // Lower in the window: the move wakes the tick, which hides the bar and rests again.
+    cursorAt(87 + 50, 40);
     EXPECT_FALSE(form->Timer1->resting());
+    tick();
+    EXPECT_EQ(form->DisplayTop, 0);
+    EXPECT_TRUE(form->Timer1->resting());
+
+    // Out of the window from over the strip: the leave wakes the tick, which hides the bar.
+    cursorAt(87 + 50, 5);
+    tick();
+    ASSERT_EQ(form->DisplayTop, 15);
+    desktop.moveTo(QPoint(900, 700), false);
+    EXPECT_FALSE(form->Timer1->resting());
+    tick();
+    EXPECT_EQ(form->DisplayTop, 0);
+    EXPECT_TRUE(form->Timer1->resting());
 }
 
 TEST_F(Window, TheHoverTickGoesOnWhileATickCouldStillChangeTheBar)
@@ -153,8 +177,7 @@ TEST_F(Window, TheHoverTickGoesOnWhileATickCouldStillChangeTheBar)
     // A drag that left the program keeps the bar, and the release hides it at the next tick.
     showTitle();
     form->HitRouter.press(L, strip(50));
-    desktop.overProgram = false;
-    cursorAt(600, 300);
+    desktop.moveTo(QPoint(600, 300), false);
     tick();
     EXPECT_EQ(form->DisplayTop, 15);
     EXPECT_FALSE(form->Timer1->resting());
@@ -165,7 +188,7 @@ TEST_F(Window, TheHoverTickGoesOnWhileATickCouldStillChangeTheBar)
 
     // Away from the program over the strip (another window covers it): the bar shows and the
     // tick goes on, as without the rest.
-    desktop.enter(QPoint(600, 300));
+    desktop.moveTo(QPoint(600, 300));
     desktop.overProgram = false;
     cursorAt(87 + 20, 4);
     tick();
@@ -181,7 +204,7 @@ TEST_F(Window, ARestingHoverTickWakesWhenTheStripCanComeUnderThePointer)
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"the pointer enters", [this] { desktop.enter(QPoint(600, 300)); }},
+        {"the pointer enters", [this] { desktop.moveTo(QPoint(600, 300)); }},
         {"the layout switches", [this] { form->ToggleMiniPlayer(); }},
     };
     for (const Case &c : cases) {

@@ -1,3 +1,5 @@
+#include "platform/cdio/DiscToc.h"
+#include "platform/cdio/PlaybackEngine.h"
 #include "platform/pulse/PulseOutput.h"
 #include "pulse/PulseDaemon.h"
 
@@ -103,6 +105,65 @@ TEST_F(PulseOutputTest, PositionRunsInRealTimeToTheLastFrame)
         EXPECT_EQ(output.framesPending(), 0u);
         EXPECT_EQ(output.sink(), c.server ? Sink::Server : Sink::Silent);
     }
+}
+
+// A disc whose sectors hold `samples` from its first frame on.
+class SamplesSource : public cdio::SectorSource
+{
+public:
+    explicit SamplesSource(const std::vector<int16_t> &samples)
+        : m_samples(samples)
+    { }
+    int read(int32_t frame, int count, int16_t *out) override
+    {
+        const auto at = static_cast<size_t>(frame) * kSamplesPerSector;
+        std::copy_n(m_samples.begin() + static_cast<std::ptrdiff_t>(at),
+                    static_cast<size_t>(count) * kSamplesPerSector, out);
+        return count;
+    }
+
+private:
+    const std::vector<int16_t> &m_samples;
+};
+
+TEST_F(PulseOutputTest, APlayOfTheEngineIsHeardWholeWithoutAGapAndEndsOnItsLastFrame)
+{
+    // Longer than all the engine and the stream read ahead, so that they top each other up in
+    // their own rounds for a while.
+    constexpr int32_t kSectors = 75 * 12;
+    const auto samples = noise(size_t(kSectors) * cdio::kSamplesPerFrame, 11);
+    MonitorRecorder recorder(m_daemon);
+    ASSERT_TRUE(recorder.running());
+    PulseOutput output(m_daemon.server());
+    std::atomic<bool> finished = false;
+    cdio::PlaybackEngine engine(output, [&] { finished = true; });
+    cdio::PlayRequest request;
+    request.first = 0;
+    request.end = kSectors;
+    request.openSource = [&] { return std::make_unique<SamplesSource>(samples); };
+    const auto firstWrite = Clock::now();
+    const uint64_t serial = engine.start(request);
+
+    const uint64_t frames = samples.size() / PcmOutput::kChannels;
+    const auto heardAll = followUntilHeard(output, frames, firstWrite, 20s);
+    ASSERT_TRUE(heardAll) << "the play never ended";
+    EXPECT_GE(*heardAll - firstWrite, 12s - 10ms);
+    ASSERT_TRUE(waitFor([&] { return finished.load(); }));
+    EXPECT_EQ(engine.progress(serial).framesHeard, frames);
+    std::this_thread::sleep_for(300ms);
+
+    // Every frame in one piece, nothing missing, repeated or put between; from a little way in,
+    // as the monitor may miss the first milliseconds of a stream.
+    const auto recording = recorder.stop();
+    const size_t from = framesIn(100ms);
+    const auto found = findFrames(recording, samples, from);
+    ASSERT_TRUE(found) << "the play was not heard";
+    const auto expected = samples.begin() + static_cast<std::ptrdiff_t>(from * 2);
+    const auto heard = recording.begin() + static_cast<std::ptrdiff_t>(*found * 2);
+    ASSERT_GE(recording.end() - heard, samples.end() - expected) << "the end was not heard";
+    const auto [differs, _] = std::mismatch(expected, samples.end(), heard);
+    EXPECT_EQ(differs, samples.end())
+        << "what was heard differs from frame " << (differs - samples.begin()) / 2;
 }
 
 TEST_F(PulseOutputTest, FlushDropsWhatIsQueuedAndCountsAfresh)

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace quavelin {
@@ -311,6 +314,31 @@ TEST(QtDesktopWindow, TitleAndMinimizeGoToTheWindow)
 
     desktop.minimize();
     EXPECT_TRUE(window.isMinimized());
+}
+
+TEST(QtDesktopWindow, EnterMovesAndLeaveOverAWindowAreToldWhetherItsWidgetsFollowTheMouse)
+{
+    QWidget window; // no mouse tracking: its widgets see no moves without a button
+    window.show();
+    QtDesktop desktop(&window);
+    int told = 0;
+    desktop.OnPointerMoved = [&] { ++told; };
+    QWindow *handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF at(10, 10);
+
+    QEnterEvent enter(at, at, window.mapToGlobal(at));
+    QCoreApplication::sendEvent(handle, &enter);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(desktop.pointerOverProgram());
+    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    EXPECT_EQ(told, 2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(handle, &leave);
+    EXPECT_EQ(told, 3);
+    EXPECT_FALSE(desktop.pointerOverProgram());
 }
 
 } // namespace

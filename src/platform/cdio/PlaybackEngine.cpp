@@ -9,14 +9,19 @@ namespace quavelin::cdio {
 
 namespace {
 
-// How often the engine's thread tops up the output. The output holds half a second, far more
-// than this, so the sound never runs dry between two rounds; each round wakes this thread, the
-// reader and the sound server's, so rounds are not made more often than needed. Once all of a
-// play is written, the engine wakes when its last frame is due to be heard instead.
-constexpr std::chrono::milliseconds kFeedInterval {100};
-// A reader that waits for room in the ring is woken when there is some or when its play is
+// The engine's thread tops up the output, then comes back once half of what the output holds
+// has been heard, so that it never runs dry between two rounds, and at least this often. Into the
+// sound server's large buffer that is a round a second; each round wakes this thread and now and
+// then the reader, so rounds are made no more often than that. Once all of a play is written, the
+// engine wakes when its last frame is due to be heard instead.
+constexpr std::chrono::milliseconds kLongestRound {1000};
+// A reader whose ring is full reads on once this much has room in it: a block of reads every
+// other round of the engine, rather than a chunk after each.
+constexpr size_t kRefillFrames = 2 * PcmOutput::kRate;
+static_assert(kRefillFrames <= PlaybackEngine::kRingFrames);
+// A reader that waits for room in the ring is woken when a block has room or when its play is
 // cancelled; it looks at its cancel flag at least this often all the same.
-constexpr std::chrono::milliseconds kSpaceWait {500};
+constexpr std::chrono::milliseconds kSpaceWait {5000};
 
 struct Stretch
 {
@@ -168,8 +173,10 @@ bool pushFramesToRing(Session &s, const int16_t *samples, size_t frames)
         done += s.ring.push(samples ? samples + done * PcmRing::kChannels : nullptr, frames - done);
         if (done == frames)
             return true;
+        // The ring is full.
         std::unique_lock lock(s.spaceMutex);
-        s.spaceFreed.wait_for(lock, kSpaceWait, [&] { return s.cancel || s.ring.space() > 0; });
+        s.spaceFreed.wait_for(lock, kSpaceWait,
+                              [&] { return s.cancel || s.ring.space() >= kRefillFrames; });
     }
     return false;
 }
@@ -268,7 +275,7 @@ void PlaybackEngine::streamerMain()
             served->finished = true;
             m_onFinished();
         }
-        const auto wait = heardToItsEnd ? kFeedInterval : nextRound(*served);
+        const auto wait = heardToItsEnd ? std::chrono::microseconds(0) : nextRound(*served);
         lock.lock();
         if (!heardToItsEnd)
             m_changed.wait_for(lock, wait, [&] {
@@ -294,7 +301,7 @@ bool PlaybackEngine::feed(Session &s)
         if (taken < frames)
             break;
     }
-    if (took) {
+    if (took && s.ring.space() >= kRefillFrames) {
         {
             std::lock_guard lock(s.spaceMutex);
         }
@@ -310,13 +317,14 @@ bool PlaybackEngine::feed(Session &s)
 
 std::chrono::microseconds PlaybackEngine::nextRound(Session &s)
 {
-    if (!s.readDone || s.ring.filled() > 0)
-        return kFeedInterval;
+    using namespace std::chrono_literals;
     const uint64_t pending = m_output.framesPending();
-    const auto due = std::chrono::microseconds(pending * 1000000 / PcmOutput::kRate);
+    if (!s.readDone || s.ring.filled() > 0)
+        return std::clamp<std::chrono::microseconds>(m_output.timeToHear(pending / 2), 1ms,
+                                                     kLongestRound);
     // A little after the last frame is due, so that the output has heard it by then.
-    return std::clamp<std::chrono::microseconds>(due + std::chrono::milliseconds(1),
-                                                 std::chrono::milliseconds(1), kFeedInterval);
+    return std::min<std::chrono::microseconds>(m_output.timeToHear(pending), kLongestRound - 1ms)
+        + 1ms;
 }
 
 void PlaybackEngine::retire(std::shared_ptr<Session> session)

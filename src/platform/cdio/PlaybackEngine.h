@@ -31,8 +31,10 @@ struct PlayRequest
 };
 
 // Digital playback into a PcmOutput. One play at a time: a reader thread per play fills a ring
-// of three seconds from the disc, and the engine's own thread streams the ring into the output
-// and sees the play end once its last frame has been heard.
+// of three seconds from the disc, and once it is full reads on in blocks of two seconds; the
+// engine's own thread streams the ring into the output in rounds timed by what the output holds
+// (about one a second into the sound server) and sees the play end once its last frame has been
+// heard.
 //
 // start(), stop() and progress() are for one controlling thread (the main thread); none of them
 // waits for a read. A reader that is inside a slow read when its play is replaced finishes that

@@ -15,7 +15,7 @@ namespace quavelin {
 class PcmHistory
 {
 public:
-    static constexpr size_t kCapacity = size_t(1) << 17; // frames, about 3 s
+    static constexpr size_t kCapacity = size_t(1) << 18; // frames, about 6 s
 
     // Stores `frames` frames as frames first, first + 1, ...
     void put(uint64_t first, const int16_t *samples, size_t frames)

@@ -15,27 +15,35 @@ constexpr const char *kStreamName = "Quavelin";
 constexpr pa_sample_spec kFormat {PA_SAMPLE_S16LE, PcmOutput::kRate, PcmOutput::kChannels};
 constexpr size_t kFrameBytes = sizeof(int16_t) * PcmOutput::kChannels;
 
-// How far writes may run ahead of what is heard: the server's buffer and what waits for room
-// in it. Together with the history this stays well inside the ring.
-constexpr uint64_t kAheadFrames = PcmOutput::kRate / 2;
-static_assert(kAheadFrames + PulseOutput::kHistoryFrames <= PcmHistory::kCapacity);
+constexpr uint64_t framesIn(std::chrono::milliseconds duration)
+{
+    return static_cast<uint64_t>(duration.count()) * PcmOutput::kRate / 1000;
+}
 
 // The latency the stream asks of the server, and how much it asks for at a time. The sink's
 // own part of the latency (what it renders ahead of the speakers, which a flush cannot take
 // back, so that it bounds how late a new play, a seek or a loop restart is heard) is what the
-// buffer leaves over two requests, halved: 10 ms. The rest is the stream's queue, which a
-// flush drops; large requests keep the wake-ups of this process few (about seven a second).
-constexpr auto kBufferLength = 300ms;
-constexpr auto kRequest = 140ms;
+// buffer leaves over two requests, halved: 10 ms. The rest is the stream's queue, which a flush
+// drops; requests of a second wake this process for the sound about once a second.
+constexpr auto kBufferLength = 2020ms;
+constexpr auto kRequest = 1000ms;
+// How far writes may run ahead of what is heard: the server's buffer, a request more, so that
+// the server's requests are answered on the loop's thread from what was written without waiting
+// for the writer, and half a second for the writer's round. Together with the history this stays
+// well inside the ring.
+constexpr uint64_t kAheadFrames = framesIn(kBufferLength + kRequest + 500ms);
+static_assert(kAheadFrames + PulseOutput::kHistoryFrames <= PcmHistory::kCapacity);
 // How much of the buffer must be filled before playback starts (or starts again after a flush).
 constexpr auto kStartAfter = 20ms;
 // A stream that holds every frame written, has not heard them all, and has had nothing new for
 // this long is told to play what it has: the end of a play may be shorter than kStartAfter.
 constexpr auto kIdleBeforeTrigger = 40ms;
-// The server is asked where the stream stands this often while someone wants to know (its own
-// updates thin out to one every 1.5 s), and time since its answer counts for no more than this.
-constexpr auto kTimingRefresh = 300ms;
-constexpr pa_usec_t kMaxExtrapolation = 2 * PA_USEC_PER_SEC;
+// Where the stream stands comes with its own timing updates: every 1.5 s while it plays, and at
+// once after a flush, a cork, an underrun or a move. The server is asked itself only when its
+// last answer is older than this (a stream that stopped sending updates), and time since an
+// answer counts for no more than kMaxExtrapolation.
+constexpr auto kTimingStale = 2s;
+constexpr pa_usec_t kMaxExtrapolation = 3 * PA_USEC_PER_SEC;
 // A stream the server has not set up by then is given up for this play.
 constexpr auto kStreamSetupLimit = 1500ms;
 
@@ -442,7 +450,12 @@ uint64_t PulseOutput::heardAt(const pa_timing_info &info, Clock::time_point now)
 
 void PulseOutput::refreshTiming(Clock::time_point now)
 {
-    if (!m_timingAsks.empty() || now - m_timingAskedAt < kTimingRefresh)
+    if (!m_timingAsks.empty() || now - m_timingAskedAt < kTimingStale)
+        return;
+    const pa_timing_info *info = pa_stream_get_timing_info(m_stream);
+    const auto stale = static_cast<pa_usec_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(kTimingStale).count());
+    if (info && pa_timeval_age(&info->timestamp) < stale)
         return;
     m_timingAskedAt = now;
     askTiming();

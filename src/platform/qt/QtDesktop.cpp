@@ -203,14 +203,15 @@ QByteArray withDefaultApplication(const QByteArray &mimeapps, const QByteArray &
     return joinLines(lines);
 }
 
-// Follows the pointer in and out of the program's windows through an event filter on the
-// application: enter and leave reach each window before its widgets.
+// Follows the pointer in and out of the program's windows and over them through an event filter
+// on the application: enter, leave and moves reach each window before its widgets, whether its
+// widgets follow the mouse or not. Each of them is told.
 class PointerWatch : public QObject
 {
 public:
-    explicit PointerWatch(std::function<void()> onEnter)
+    explicit PointerWatch(std::function<void()> onMoved)
         : m_outside(QCursor::pos())
-        , m_onEnter(std::move(onEnter))
+        , m_onMoved(std::move(onMoved))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -225,10 +226,13 @@ protected:
             return false;
         if (event->type() == QEvent::Enter) {
             m_under = watched;
-            m_onEnter();
+            m_onMoved();
+        } else if (event->type() == QEvent::MouseMove) {
+            m_onMoved();
         } else if (event->type() == QEvent::Leave && m_under == watched) {
             m_under = nullptr;
             m_outside = QCursor::pos();
+            m_onMoved();
         }
         return false;
     }
@@ -236,7 +240,7 @@ protected:
 private:
     QPointer<QObject> m_under; // the window the pointer is over
     QPoint m_outside;
-    std::function<void()> m_onEnter;
+    std::function<void()> m_onMoved;
 };
 
 QtDesktop::QtDesktop(QWidget *window)
@@ -253,8 +257,8 @@ PointerWatch &QtDesktop::pointer()
 {
     if (!m_pointer)
         m_pointer = std::make_unique<PointerWatch>([this] {
-            if (OnPointerEnter)
-                OnPointerEnter();
+            if (OnPointerMoved)
+                OnPointerMoved();
         });
     return *m_pointer;
 }

@@ -41,7 +41,8 @@ public:
     // events tell, this is where it was when it left the last one: outside them all, which is
     // what matters to the program, and asked of the window system only then.
     QPoint cursorPos() override;
-    // As the windows' enter and leave events tell; OnPointerEnter runs at each enter.
+    // As the windows' enter and leave events tell; OnPointerMoved runs at each enter, leave and
+    // move over a window.
     bool pointerOverProgram() override;
     // The whole screen under the cursor, else the window's screen, else the primary screen.
     QRect screenRect() override;

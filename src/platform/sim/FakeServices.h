@@ -50,13 +50,14 @@ class FakeDesktop : public Desktop
 public:
     QPoint cursorPos() override { return cursor; }
     bool pointerOverProgram() override { return overProgram; }
-    // The pointer comes over the program, at `at`.
-    void enter(QPoint at)
+    // The pointer moves to `at`, over the program or not; a move over it, or off it, is told.
+    void moveTo(QPoint at, bool over = true)
     {
+        const bool told = over || overProgram;
         cursor = at;
-        overProgram = true;
-        if (OnPointerEnter)
-            OnPointerEnter();
+        overProgram = over;
+        if (told && OnPointerMoved)
+            OnPointerMoved();
     }
     QRect screenRect() override { return screen; }
     QList<QRect> screenRects() override { return otherScreens + QList<QRect> {screen}; }
@@ -77,10 +78,10 @@ public:
         return {registerWorks ? QString() : registerFailure};
     }
 
-    QPoint cursor{0, 0};
+    QPoint cursor {0, 0};
     // Unknown to a test that does not say: over the program, so nothing rests on it.
     bool overProgram = true;
-    QRect screen{0, 0, 1024, 768};
+    QRect screen {0, 0, 1024, 768};
     QList<QRect> otherScreens; // besides `screen`
     QStringList folders;
     QString discInfo;
