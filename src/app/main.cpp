@@ -229,7 +229,7 @@ int main(int argc, char **argv)
     QtTray tray;
     // The output outlives the CD device, whose engine writes into it until it is destroyed.
     PulseOutput output;
-    PulseAux aux(output);
+    PulseAux aux(output, &mainThread);
     PulseWaveInput waveIn(output, timers, mainThread);
     CdioDevice cd(mainThread, output, desktop.dataFolders());
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quavelin {
@@ -28,6 +28,10 @@ public:
     [[nodiscard]] virtual std::optional<AuxCaps> caps(int device) = 0;
     [[nodiscard]] virtual std::optional<uint32_t> volume(int device) = 0;
     virtual bool setVolume(int device, uint32_t volume) = 0;
+
+    // A volume may have changed from outside the player (the desktop's mixer). Always queued on
+    // the main thread, never from inside a call of the player's.
+    std::function<void()> OnChange;
 };
 
 } // namespace quavelin

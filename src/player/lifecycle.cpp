@@ -3,6 +3,7 @@
 #include "components/QvThdtimer.h"
 #include "components/TrayIcon.h"
 #include "options/QvOpts.h"
+#include "platform/AuxAudio.h"
 #include "platform/CdAudioDevice.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -42,6 +43,8 @@ TQvMainForm::~TQvMainForm()
     }
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = nullptr;
+    if (m_platform.aux)
+        m_platform.aux->OnChange = nullptr;
     if (m_platform.desktop)
         m_platform.desktop->OnPointerMoved = nullptr;
     UnbindMediaControls();
@@ -117,6 +120,10 @@ void TQvMainForm::BindDeviceEvents()
 {
     m_platform.cd->OnNotify = guard([this] { MciNotify(); });
     m_platform.cd->OnDeviceChange = guard([this] { DeviceChange(); });
+    // The sound server can change a volume behind the player's back; what shows it or
+    // publishes it is the poll's, so a resting poll looks again.
+    if (m_platform.aux)
+        m_platform.aux->OnChange = [this] { WakePoll(); };
     if (m_platform.waveIn)
         m_platform.waveIn->OnData = [this](std::span<const uint8_t> recorded) {
             Guarded([&] { OnWaveData(recorded); }, PollWake::No);

@@ -73,7 +73,8 @@ void TQvMainForm::RestPoll()
 
 void TQvMainForm::WakePoll()
 {
-    if (!PollResting)
+    // A closed form has no timers left to wake.
+    if (!PollResting || !DisplayTimer)
         return;
     PollResting = false;
     DisplayTimer->SetEnabled(true);

@@ -174,6 +174,22 @@ TEST_F(PollRest, TheVolumeLineKeepsThePollAwakeForChangesFromOutside)
     EXPECT_EQ(form->InfoText, "Volume: 25 %");
 }
 
+TEST_F(PollRest, AVolumeChangedFromOutsideReachesTheMediaControlsOfARestingPoll)
+{
+    aux.devices = {{{QStringLiteral("CD"), AuxTechnology::CdAudio}, 0x80008000}};
+    restartWithDisc();
+    tickUntilRest();
+    EXPECT_NEAR(form->PublishedMediaState.volume, 0.5, 0.01);
+    // The desktop's mixer turns the CD down, and the sound server says so.
+    aux.devices[0].volume = 0x40004000;
+    EXPECT_FALSE(tick()) << "nothing told the poll yet";
+    ASSERT_TRUE(aux.OnChange);
+    aux.OnChange();
+    ASSERT_TRUE(tick());
+    EXPECT_NEAR(form->PublishedMediaState.volume, 0.25, 0.01);
+    tickUntilRest();
+}
+
 TEST_F(PollRest, WaveDataTheInfoBarScrollAndTheHoverTickLeaveTheResting)
 {
     tickUntilRest();

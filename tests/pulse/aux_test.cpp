@@ -1,12 +1,14 @@
 #include "platform/pulse/PulseAux.h"
 #include "platform/pulse/PulseOutput.h"
 #include "platform/pulse/PulseVolume.h"
+#include "platform/sim/FakeMainThread.h"
 #include "pulse/PulseDaemon.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace quavelin {
@@ -204,6 +206,52 @@ TEST_F(PulseAuxTest, CdVolumeFollowsTheDesktopMixerAndOutlivesTheStream)
     EXPECT_TRUE(waitFor([&] {
         return !streams().isEmpty() && channelVolumes(streams().first().toObject()) == expected;
     }));
+}
+
+// What the desktop's mixer changes is told on the main thread, so that a player that shows or
+// publishes the volume can look again: the CD stream's level and any sink's volume.
+TEST_F(PulseAuxTest, VolumesChangedInTheDesktopMixerAreToldOnTheMainThread)
+{
+    sim::FakeMainThread mainThread;
+    PulseOutput output(m_daemon.server());
+    PulseAux aux(output, &mainThread);
+    int told = 0;
+    aux.OnChange = [&] { ++told; };
+    ASSERT_GE(aux.count(), 2);
+    Feeder feeder(output, noise(framesIn(3000ms)));
+    ASSERT_TRUE(waitFor([&] { return output.streamIndex().has_value(); }));
+    mainThread.runFor(300ms); // whatever the stream's start told
+    struct Case
+    {
+        const char *name;
+        QStringList command;
+    };
+    const Case cases[] = {
+        {"the CD stream",
+         {QStringLiteral("set-sink-input-volume"), QString::number(*output.streamIndex()),
+          QStringLiteral("16384")}},
+        {"a sink",
+         {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+          QStringLiteral("30000")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = told;
+        bool set = false;
+        m_daemon.pactl(c.command, &set);
+        ASSERT_TRUE(set);
+        EXPECT_TRUE(mainThread.runUntil([&] { return told > before; }, 3s));
+    }
+    // Told on the main thread only: nothing is called while nobody serves it.
+    const int served = told;
+    bool set = false;
+    m_daemon.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                    QStringLiteral("20000")},
+                   &set);
+    ASSERT_TRUE(set);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(told, served);
+    EXPECT_TRUE(mainThread.runUntil([&] { return told > served; }, 3s));
 }
 
 TEST_F(PulseAuxTest, SinkVolumeReachesTheServer)

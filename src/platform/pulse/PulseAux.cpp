@@ -52,9 +52,23 @@ SinkVolume readSink(PulseConnection &connection, uint32_t index)
 
 } // namespace
 
-PulseAux::PulseAux(PulseOutput &output)
+PulseAux::PulseAux(PulseOutput &output, MainThread *mainThread)
     : m_output(output)
-{ }
+{
+    if (!mainThread)
+        return;
+    m_changed = mainThread->createWaker([this] {
+        if (OnChange)
+            OnChange();
+    });
+    m_output.setOnOutsideVolumeChange([waker = m_changed.get()] { waker->wake(); });
+}
+
+PulseAux::~PulseAux()
+{
+    if (m_changed)
+        m_output.setOnOutsideVolumeChange(nullptr);
+}
 
 int PulseAux::count()
 {

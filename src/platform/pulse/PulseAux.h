@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/AuxAudio.h"
+#include "platform/MainThread.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,7 +25,11 @@ public:
     static constexpr std::chrono::milliseconds kAnswerWait {200};
     static constexpr int kCdDevice = 1;
 
-    explicit PulseAux(PulseOutput &output);
+    // With a main thread, OnChange tells of volumes changed from outside the player.
+    explicit PulseAux(PulseOutput &output, MainThread *mainThread = nullptr);
+    ~PulseAux() override;
+    PulseAux(const PulseAux &) = delete;
+    PulseAux &operator=(const PulseAux &) = delete;
 
     [[nodiscard]] int count() override;
     [[nodiscard]] std::optional<AuxCaps> caps(int device) override;
@@ -44,6 +50,7 @@ private:
     PulseOutput &m_output;
     std::vector<Sink> m_sinks;
     bool m_listed = false;
+    std::unique_ptr<MainThreadWaker> m_changed;
 };
 
 } // namespace quavelin

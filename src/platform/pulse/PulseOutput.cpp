@@ -94,7 +94,10 @@ void PulseOutput::contextChanged(pa_context *context, pa_context_state_t state)
     if (state == PA_CONTEXT_READY) {
         m_levelReads.clear();
         pa_context_set_subscribe_callback(context, &PulseOutput::serverEvent, this);
-        release(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+        release(pa_context_subscribe(
+            context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK),
+            nullptr, nullptr));
         // A server that came back during a play takes it over once its stream is ready.
         if (m_sink == Sink::Silent && !m_stream && openStream(context))
             m_streamOpened = Clock::now();
@@ -547,6 +550,21 @@ void PulseOutput::serverEvent(pa_context *context, pa_subscription_event_type_t 
     const bool changed = (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_CHANGE;
     if (sinkInput && changed && output->m_streamIndex == index)
         output->queryLevel(context);
+    const bool sink = (type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK;
+    if (sink && changed)
+        output->tellOutsideVolumeChange();
+}
+
+void PulseOutput::setOnOutsideVolumeChange(std::function<void()> listener)
+{
+    PulseConnection::Lock lock(m_connection);
+    m_onOutsideVolumeChange = std::move(listener);
+}
+
+void PulseOutput::tellOutsideVolumeChange() const
+{
+    if (m_onOutsideVolumeChange)
+        m_onOutsideVolumeChange();
 }
 
 void PulseOutput::levelRead(pa_context *, const pa_sink_input_info *info, int eol, void *self)
@@ -560,9 +578,13 @@ void PulseOutput::levelRead(pa_context *, const pa_sink_input_info *info, int eo
     }
     if (info && info->index == output->m_streamIndex
         && output->m_levelReads.front() == output->m_levelSerial) {
-        output->m_level = fromCvolume(info->volume, info->channel_map);
+        const uint32_t level = fromCvolume(info->volume, info->channel_map);
+        const bool moved = output->m_level != level;
+        output->m_level = level;
         // Kept as it is, so that the next stream gets exactly what the mixer set.
         output->m_volume = info->volume;
+        if (moved)
+            output->tellOutsideVolumeChange();
     }
 }
 

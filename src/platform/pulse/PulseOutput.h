@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +55,10 @@ public:
     // desktop's mixer is read back. Any thread; never waits for the server.
     [[nodiscard]] uint32_t cdLevel();
     void setCdLevel(uint32_t level);
+    // Called on the loop's thread, under its lock, when the CD stream's level was changed from
+    // outside the player or a sink changed (its volume may be among what changed). Any thread;
+    // empty to stop.
+    void setOnOutsideVolumeChange(std::function<void()> listener);
 
     // Where the frames written since the last flush go (None: nothing written yet).
     [[nodiscard]] Sink sink();
@@ -131,6 +136,8 @@ private:
     // One entry per level read on its way, the value of m_levelSerial when it was asked: a
     // reply asked for before a local change is stale.
     std::deque<uint64_t> m_levelReads;
+    std::function<void()> m_onOutsideVolumeChange;
+    void tellOutsideVolumeChange() const;
 };
 
 } // namespace quavelin
