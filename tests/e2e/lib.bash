@@ -41,24 +41,22 @@ fail() {
 }
 
 start_x() {
-    local display
-    for display in $(seq 90 140); do
-        if [ ! -e /tmp/.X11-unix/X$display ] && [ ! -e /tmp/.X$display-lock ]; then
-            Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=:$display
-            for _ in $(seq 1 50); do
-                # Another run may have taken the same display a moment earlier: then our server
-                # has ended, and the one that answers is not ours.
-                kill -0 $XVFB_PID 2>/dev/null || break
-                xdpyinfo >/dev/null 2>&1 && kill -0 $XVFB_PID 2>/dev/null && return 0
-                sleep 0.1
-            done
-            kill $XVFB_PID 2>/dev/null || true
-            wait $XVFB_PID 2>/dev/null || true
+    # The server takes a free display number itself and writes it back: runs started side by
+    # side can never take the same display (choosing a number here and then starting a server on
+    # it lets two runs end up sharing one, which the first to finish then takes down).
+    local numbers=$WORK/xvfb.display
+    : >"$numbers"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 100); do
+        if grep -q '^[0-9][0-9]*$' "$numbers"; then
+            export DISPLAY=:$(head -n 1 "$numbers")
+            xdpyinfo >/dev/null 2>&1 && return 0
         fi
+        kill -0 $XVFB_PID 2>/dev/null || break
+        sleep 0.1
     done
-    fail "no X server could start"
+    fail "no X server could start: $(cat "$WORK/xvfb.log")"
 }
 
 start_app() {
